@@ -1,0 +1,10 @@
+add_library(qb_options INTERFACE)
+target_compile_options(qb_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+if(QB_WERROR)
+  target_compile_options(qb_options INTERFACE -Werror)
+endif()
+if(QB_SANITIZE)
+  target_compile_options(qb_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                              -fno-sanitize-recover=undefined)
+  target_link_options(qb_options INTERFACE -fsanitize=address,undefined)
+endif()
