@@ -1,0 +1,142 @@
+#pragma once
+// The town workload's layout file, read by both town benchmarks.
+//
+// One object per line: a kind word, then numbers. Lines starting with '#' are comments.
+// The file is read as it is; the benchmarks never regenerate it.
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace townbench {
+
+struct Box {
+    std::array<float, 3> centre{};
+    std::array<float, 3> half{};
+};
+
+struct Layout {
+    Box ground;
+    std::vector<Box> houses;
+    std::vector<Box> triggers;
+    std::vector<std::array<float, 3>> capsules;
+    std::vector<std::array<float, 3>> agents;
+    std::vector<std::array<float, 3>> nodes;
+};
+
+/// Reads the layout; on failure returns false and says why in `error`.
+inline bool ReadLayout(const std::string& path, Layout& out, std::string& error) {
+    std::ifstream in(path);
+    if (!in) {
+        error = "cannot open " + path;
+        return false;
+    }
+    std::string line;
+    int lineNo = 0;
+    bool haveGround = false;
+    while (std::getline(in, line)) {
+        ++lineNo;
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream ls(line);
+        std::string kind;
+        ls >> kind;
+        auto bad = [&] {
+            error = path + ":" + std::to_string(lineNo) + ": expected numbers after '" + kind + "'";
+            return false;
+        };
+        if (kind == "ground" || kind == "house" || kind == "trigger") {
+            Box b;
+            if (!(ls >> b.centre[0] >> b.centre[1] >> b.centre[2] >> b.half[0] >> b.half[1] >>
+                  b.half[2]))
+                return bad();
+            if (kind == "ground") {
+                out.ground = b;
+                haveGround = true;
+            } else if (kind == "house") {
+                out.houses.push_back(b);
+            } else {
+                out.triggers.push_back(b);
+            }
+        } else if (kind == "capsule" || kind == "agent" || kind == "node") {
+            std::array<float, 3> p{};
+            if (!(ls >> p[0] >> p[1] >> p[2]))
+                return bad();
+            (kind == "capsule" ? out.capsules
+             : kind == "agent" ? out.agents
+                               : out.nodes)
+                .push_back(p);
+        } else {
+            error = path + ":" + std::to_string(lineNo) + ": unknown object kind '" + kind + "'";
+            return false;
+        }
+    }
+    if (!haveGround) {
+        error = path + ": no ground line";
+        return false;
+    }
+    return true;
+}
+
+/// Target sequence of agent k: a linear congruential generator seeded with 1000 + k,
+/// each draw mapped to -95..95, x then z; points within 1 m of a house footprint are redrawn.
+class AgentTargets {
+public:
+    AgentTargets(int k, const std::vector<Box>& houses)
+        : s_(1000u + uint32_t(k)), houses_(&houses) {}
+
+    std::array<float, 3> Next() {
+        for (;;) {
+            float x = Draw();
+            float z = Draw();
+            if (!NearHouse(x, z))
+                return {x, 0.0f, z};
+        }
+    }
+
+private:
+    float Draw() {
+        s_ = uint32_t((uint64_t(s_) * 1103515245ull + 12345ull) % 2147483648ull);
+        double u = double(s_) / 2147483648.0;
+        return float(-95.0 + 190.0 * u);
+    }
+    bool NearHouse(float x, float z) const {
+        for (const Box& h : *houses_) {
+            if (std::fabs(x - h.centre[0]) <= h.half[0] + 1.0f &&
+                std::fabs(z - h.centre[2]) <= h.half[2] + 1.0f)
+                return true;
+        }
+        return false;
+    }
+
+    uint32_t s_;
+    const std::vector<Box>* houses_;
+};
+
+/// Default layout path: the shared bench folder beside the repository.
+inline std::string DefaultLayoutPath() {
+#ifdef TOWN_LAYOUT_DEFAULT
+    return TOWN_LAYOUT_DEFAULT;
+#else
+    return "../shared/bench/town_layout.txt";
+#endif
+}
+
+// Workload constants.
+inline constexpr float kStep = 1.0f / 50.0f;
+inline constexpr int kWarmupSteps = 100;
+inline constexpr int kTimedSteps = 3000;
+inline constexpr float kCapsuleRadius = 0.3f;
+inline constexpr float kCapsuleCylinder = 1.0f;
+inline constexpr float kPlayerSpeed = 3.0f;
+inline constexpr float kPlayerOmega = 0.15f;
+inline constexpr float kAgentSpeed = 1.5f;
+inline constexpr float kAgentRadius = 0.5f;
+inline constexpr float kAgentHeight = 2.0f;
+inline constexpr float kArrivalDistance = 0.5f;
+inline constexpr float kNodeTurn = 0.01f;
+
+} // namespace townbench
