@@ -1,0 +1,81 @@
+#include "engine/core/Log.h"
+
+#include "engine/core/Engine.h"
+
+#include <cstdio>
+
+namespace qb {
+
+void Log::Write(LogLevel level, std::string_view text) {
+    std::lock_guard lock(mutex_);
+    LogEntry entry{level, std::string(text)};
+    if (echo_) {
+        const char* tag = level == LogLevel::Info ? "" : level == LogLevel::Warning ? "warning: " : "error: ";
+        std::fprintf(stderr, "%s%s\n", tag, entry.text.c_str());
+    }
+    for (auto& [id, sink] : sinks_)
+        sink(entry);
+}
+
+int Log::AddSink(Sink sink) {
+    std::lock_guard lock(mutex_);
+    sinks_.emplace_back(nextId_, std::move(sink));
+    return nextId_++;
+}
+
+void Log::RemoveSink(int id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(sinks_, [id](auto& s) { return s.first == id; });
+}
+
+void Log::SetEcho(bool on) {
+    std::lock_guard lock(mutex_);
+    echo_ = on;
+}
+
+static void WriteCurrent(LogLevel level, std::string_view text) {
+    if (Engine* e = Engine::Current())
+        e->log().Write(level, text);
+    else
+        std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
+}
+
+void Log::Info(std::string_view text) { WriteCurrent(LogLevel::Info, text); }
+void Log::Warning(std::string_view text) { WriteCurrent(LogLevel::Warning, text); }
+void Log::Error(std::string_view text) { WriteCurrent(LogLevel::Error, text); }
+
+LogCapture::LogCapture(Log& log, bool silence) : log_(log), silenced_(silence) {
+    if (silence)
+        log_.SetEcho(false);
+    id_ = log_.AddSink([this](const LogEntry& e) {
+        std::lock_guard lock(mutex_);
+        entries_.push_back(e);
+    });
+}
+
+LogCapture::~LogCapture() {
+    log_.RemoveSink(id_);
+    if (silenced_)
+        log_.SetEcho(true);
+}
+
+std::vector<LogEntry> LogCapture::Entries() const {
+    std::lock_guard lock(mutex_);
+    return entries_;
+}
+
+int LogCapture::Count(std::string_view text) const {
+    std::lock_guard lock(mutex_);
+    int n = 0;
+    for (auto& e : entries_)
+        if (e.text.find(text) != std::string::npos)
+            ++n;
+    return n;
+}
+
+void LogCapture::Clear() {
+    std::lock_guard lock(mutex_);
+    entries_.clear();
+}
+
+} // namespace qb

@@ -1,0 +1,63 @@
+#pragma once
+// Ref<T>: a reference to a scene object or component that never dangles.
+//
+// Hold a Ref across frames; hold a raw pointer only within one call. A Ref reads
+// empty as soon as its target has been destroyed (at the end of the frame in which
+// Destroy was called, or later with a delay). Copying is cheap.
+#include <memory>
+#include <type_traits>
+
+namespace qb {
+
+class Object;
+
+/// Base of everything a Ref can point at: scene objects and components.
+class Object : public std::enable_shared_from_this<Object> {
+public:
+    virtual ~Object() = default;
+    /// True once the object has been destroyed (it may still be held by a live call).
+    bool IsDestroyed() const { return destroyed_; }
+
+protected:
+    friend class Engine;
+    friend class GameObject;
+    friend class Scene;
+    bool destroyed_ = false;
+};
+
+template <class T> class Ref {
+public:
+    Ref() = default;
+    Ref(std::nullptr_t) {}
+    Ref(T* target) {
+        if (target)
+            weak_ = std::static_pointer_cast<T>(static_cast<Object*>(target)->shared_from_this());
+    }
+    template <class U, class = std::enable_if_t<std::is_convertible_v<U*, T*>>>
+    Ref(const Ref<U>& other) : weak_(other.Lock()) {}
+
+    /// The target, or nullptr once it is gone. Valid for the current call only.
+    T* Get() const {
+        auto p = weak_.lock();
+        if (!p || static_cast<const Object*>(p.get())->IsDestroyed())
+            return nullptr;
+        return p.get();
+    }
+    std::shared_ptr<T> Lock() const {
+        auto p = weak_.lock();
+        if (p && static_cast<const Object*>(p.get())->IsDestroyed())
+            return nullptr;
+        return p;
+    }
+    T* operator->() const { return Get(); }
+    T& operator*() const { return *Get(); }
+    explicit operator bool() const { return Get() != nullptr; }
+    bool operator==(const Ref& o) const { return Get() == o.Get(); }
+    bool operator==(const T* p) const { return Get() == p; }
+    void Reset() { weak_.reset(); }
+
+private:
+    std::weak_ptr<T> weak_;
+};
+
+} // namespace qb

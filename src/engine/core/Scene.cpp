@@ -1,0 +1,184 @@
+#include "engine/core/Scene.h"
+
+#include "engine/core/Content.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Resources.h"
+#include "engine/core/Settings.h"
+
+#include <algorithm>
+#include <filesystem>
+
+namespace qb {
+
+SceneManager::SceneManager(Engine& engine) : engine_(engine) {
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1);
+}
+
+SceneManager::~SceneManager() {
+    for (auto& op : async_)
+        if (op->pending_.valid())
+            op->pending_.wait();
+    UnloadAll();
+    // Persistent objects last.
+    auto roots = persistent_->roots_;
+    for (GameObject* r : roots)
+        engine_.DestroyImmediate(r);
+}
+
+int SceneManager::BuildIndexOf(const std::string& name) const {
+    auto it = std::find(buildList_.begin(), buildList_.end(), name);
+    return it == buildList_.end() ? -1 : int(it - buildList_.begin());
+}
+
+static std::string SceneFile(Engine& e, const std::string& name) {
+    return e.resources().contentRoot() + "/scenes/" + name + ".json";
+}
+
+bool SceneManager::Exists(const std::string& name) const {
+    if (!Resources::IsSafePath(name) || name.find('/') != std::string::npos)
+        return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(SceneFile(engine_, name), ec);
+}
+
+bool SceneManager::LoadScene(const std::string& name) {
+    if (!Exists(name)) {
+        Log::Error("Scene '" + name + "' couldn't be loaded: it is not in the content's scenes");
+        return false;
+    }
+    pendingName_ = name;
+    hasPending_ = true;
+    return true;
+}
+
+bool SceneManager::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= int(buildList_.size())) {
+        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
+                   std::to_string(buildList_.size()) + " scenes");
+        return false;
+    }
+    return LoadScene(buildList_[buildIndex]);
+}
+
+std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& name) {
+    if (!Exists(name)) {
+        Log::Error("Scene '" + name + "' couldn't be loaded: it is not in the content's scenes");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    op->sceneName_ = name;
+    op->pending_ = std::async(std::launch::async, [file = SceneFile(engine_, name)] { return ParseContentFile(file); });
+    async_.push_back(op);
+    return op;
+}
+
+std::vector<Scene*> SceneManager::loadedScenes() const {
+    std::vector<Scene*> out;
+    for (auto& s : scenes_)
+        out.push_back(s.get());
+    return out;
+}
+
+std::vector<Scene*> SceneManager::allScenes() const {
+    auto out = loadedScenes();
+    out.push_back(persistent_.get());
+    return out;
+}
+
+Scene& SceneManager::CreateScene(const std::string& name) {
+    scenes_.push_back(std::make_unique<Scene>(name, BuildIndexOf(name)));
+    active_ = scenes_.back().get();
+    return *active_;
+}
+
+void SceneManager::UnloadAll() {
+    for (auto& s : scenes_) {
+        auto roots = s->roots_;
+        for (GameObject* r : roots)
+            engine_.DestroyImmediate(r);
+        s->loaded_ = false;
+    }
+    scenes_.clear();
+    active_ = nullptr;
+}
+
+bool SceneManager::Activate(const std::string& name, std::shared_ptr<ParsedContent> parsed) {
+    if (!parsed->error.empty()) {
+        Log::Error(parsed->error);
+        return false;
+    }
+    // Build the new scene asleep first; the old scenes go only once it is sound, and its
+    // components wake after the old ones are destroyed. A bad file leaves everything as it was.
+    auto scene = std::make_unique<Scene>(name, BuildIndexOf(name));
+    Scene* fresh = scene.get();
+    const bool ok = BuildScene(engine_, *fresh, *parsed, [&] {
+        std::vector<std::unique_ptr<Scene>> old = std::move(scenes_);
+        scenes_.clear();
+        for (auto& s : old) {
+            auto roots = s->roots_;
+            for (GameObject* r : roots)
+                engine_.DestroyImmediate(r);
+            s->loaded_ = false;
+        }
+        scenes_.push_back(std::move(scene));
+        active_ = fresh;
+    });
+    if (!ok) {
+        Log::Error("Scene '" + name + "' was not loaded; the current scene stays");
+        return false;
+    }
+    engine_.settings().Checkpoint();
+    for (auto& sys : engine_.systems())
+        sys->OnSceneActivated(*fresh);
+    return true;
+}
+
+bool SceneManager::LoadSceneNow(const std::string& name) {
+    if (!Exists(name)) {
+        Log::Error("Scene '" + name + "' couldn't be loaded: it is not in the content's scenes");
+        return false;
+    }
+    return Activate(name, ParseContentFile(SceneFile(engine_, name)));
+}
+
+void SceneManager::PollAsync() {
+    for (auto& op : async_) {
+        if (!op->parsed_ && op->pending_.valid() &&
+            op->pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            op->parsed_ = op->pending_.get();
+            if (!op->parsed_->error.empty()) {
+                Log::Error(op->parsed_->error);
+                op->failed_ = true;
+                op->done_ = true;
+            }
+        }
+        if (!op->done_)
+            op->progress_ = op->parsed_ ? 0.9f : std::min(0.85f, op->progress_ + 0.05f);
+    }
+}
+
+void SceneManager::ProcessPending() {
+    // A finished background load whose activation is allowed wins over nothing; a direct
+    // load requested in the same frame wins over both.
+    if (hasPending_) {
+        hasPending_ = false;
+        LoadSceneNow(pendingName_);
+        return;
+    }
+    for (auto it = async_.begin(); it != async_.end(); ++it) {
+        auto op = *it;
+        if (op->done_) {
+            async_.erase(it);
+            return;
+        }
+        if (op->parsed_ && op->allowSceneActivation) {
+            async_.erase(it);
+            op->failed_ = !Activate(op->sceneName_, op->parsed_);
+            op->progress_ = 1;
+            op->done_ = true;
+            return;
+        }
+    }
+}
+
+} // namespace qb

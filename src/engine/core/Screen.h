@@ -1,0 +1,53 @@
+#pragma once
+// Screen and application facts the game reads, owned by the Engine. The desktop front end
+// (or a phone port) writes them; headless runs use the EngineDef's size.
+#include "engine/core/Math.h"
+
+#include <functional>
+#include <string>
+
+namespace qb {
+
+struct ScreenState {
+    int width = 1280;
+    int height = 720;
+    Rect safeArea{0, 0, 1280, 720};
+    float dpi = 96;
+    /// Seconds of inactivity before the device may dim; kNeverSleep keeps it awake.
+    int sleepTimeout = -2;
+    static constexpr int kNeverSleep = -1;
+    static constexpr int kSystemSetting = -2;
+};
+
+struct ApplicationState {
+    std::string productName;
+    std::string identifier;
+    std::string platform = "desktop";
+    bool isFocused = true;
+    bool isPaused = false;
+    bool quitRequested = false;
+    /// Opens a URL with the system's opener; set by the front end. Headless: logged only.
+    std::function<bool(const std::string&)> openUrl;
+};
+
+/// Static facade over the current engine's screen.
+struct Screen {
+    static int width();
+    static int height();
+    static Rect safeArea();
+    static int sleepTimeout();
+    static void SetSleepTimeout(int t);
+};
+
+/// Static facade over the current engine's application facts.
+struct Application {
+    static std::string productName();
+    static std::string identifier();
+    static int targetFrameRate();
+    static void SetTargetFrameRate(int fps);
+    static void Quit();
+    /// Hands a URL to the platform's opener; returns false if there is none or it refused.
+    static bool OpenURL(const std::string& url);
+};
+
+} // namespace qb
