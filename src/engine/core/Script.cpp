@@ -1,0 +1,129 @@
+#include "engine/core/Script.h"
+
+#include "engine/core/FieldTraits.h"
+
+#include <cmath>
+#include <map>
+
+namespace qb {
+
+namespace {
+struct Tables {
+    std::map<std::string, ScriptCommand, std::less<>> commands;
+    std::map<std::string, ScriptCommand, std::less<>> expects;
+};
+// Filled by static initialisers, read-only afterwards.
+Tables& T() {
+    static Tables t;
+    return t;
+}
+} // namespace
+
+void ScriptCommands::Register(std::string name, ScriptCommand fn) { T().commands[std::move(name)] = std::move(fn); }
+void ScriptCommands::RegisterExpect(std::string kind, ScriptCommand fn) { T().expects[std::move(kind)] = std::move(fn); }
+
+const ScriptCommand* ScriptCommands::Find(std::string_view name) {
+    auto it = T().commands.find(name);
+    return it == T().commands.end() ? nullptr : &it->second;
+}
+
+const ScriptCommand* ScriptCommands::FindExpect(std::string_view kind) {
+    auto it = T().expects.find(kind);
+    return it == T().expects.end() ? nullptr : &it->second;
+}
+
+bool ScriptCommands::Tokenize(std::string_view line, ScriptArgs& out) {
+    out.clear();
+    size_t i = 0;
+    while (i < line.size()) {
+        char c = line[i];
+        if (c == ' ' || c == '\t' || c == '\r') {
+            ++i;
+            continue;
+        }
+        if (c == '#')
+            break;
+        std::string tok;
+        if (c == '"') {
+            size_t end = line.find('"', i + 1);
+            if (end == std::string_view::npos)
+                return false;
+            tok = std::string(line.substr(i, end - i + 1)); // keep quotes: values may be strings
+            i = end + 1;
+        } else if (c == '(' || c == '[') {
+            const char close = c == '(' ? ')' : ']';
+            size_t end = line.find(close, i + 1);
+            if (end == std::string_view::npos)
+                return false;
+            tok = std::string(line.substr(i, end - i + 1));
+            i = end + 1;
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r')
+                tok += line[i++];
+        }
+        out.push_back(std::move(tok));
+    }
+    return true;
+}
+
+static bool AsNumber(const std::string& s, double& v) {
+    float f;
+    if (!ParseFloat(s, f))
+        return false;
+    v = f;
+    return true;
+}
+
+bool ScriptCommands::Compare(const std::string& seenIn, const std::string& op, const std::string& wantIn, bool& result,
+                             std::string& error) {
+    static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};
+    bool known = false;
+    for (auto o : ops)
+        known |= op == o;
+    if (!known) {
+        error = "unknown comparison '" + op + "' (use == != < <= > >=)";
+        return false;
+    }
+    const std::string seen = Unquote(seenIn), want = Unquote(wantIn);
+    double a, b;
+    if (AsNumber(seen, a) && AsNumber(want, b)) {
+        const double eps = 1e-4 * std::max(1.0, std::abs(b));
+        if (op == "==")
+            result = std::abs(a - b) <= eps;
+        else if (op == "!=")
+            result = std::abs(a - b) > eps;
+        else if (op == "<")
+            result = a < b;
+        else if (op == "<=")
+            result = a <= b + eps;
+        else if (op == ">")
+            result = a > b;
+        else
+            result = a >= b - eps;
+        return true;
+    }
+    float va[4], vb[4];
+    for (int n = 4; n >= 2; --n)
+        if (ParseFloats(seen, va, n) && ParseFloats(want, vb, n) && (seen.find('(') != std::string::npos)) {
+            bool eq = true;
+            for (int i = 0; i < n; ++i)
+                eq = eq && std::abs(va[i] - vb[i]) <= 1e-4f;
+            if (op == "==" || op == "!=") {
+                result = (op == "==") == eq;
+                return true;
+            }
+            error = "vectors compare only with == and !=";
+            return false;
+        }
+    if (op == "==")
+        result = seen == want;
+    else if (op == "!=")
+        result = seen != want;
+    else {
+        error = "'" + seen + "' and '" + want + "' are not numbers; only == and != apply";
+        return false;
+    }
+    return true;
+}
+
+} // namespace qb
