@@ -1,28 +1,24 @@
-# qb_module(NAME DEPS ...): one static library of every .cpp below the current
-# folder. Components register their reflection from static initialisers, so a
-# module is always linked whole (qb_link_whole) into executables.
+# Modules are shared libraries: components register their reflection and systems from
+# static initialisers, which a shared library always runs when it is loaded (a static
+# archive would drop unreferenced registrations). --no-as-needed keeps every listed
+# module loaded even when no symbol of it is used directly.
 function(qb_module name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} SHARED ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC qb_options ${ARGN})
+  set_target_properties(${name} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
   set_property(GLOBAL APPEND PROPERTY QB_MODULES ${name})
   if(NOT name STREQUAL "qb_render" AND NOT name STREQUAL "qb_desktop")
     set_property(GLOBAL APPEND PROPERTY QB_HEADLESS_MODULES ${name})
   endif()
 endfunction()
 
-# Every module defined so far, bottom layer first (the desktop-only render module excluded
-# unless asked for).
-function(qb_all_modules out)
-  get_property(mods GLOBAL PROPERTY QB_MODULES)
-  set(${out} ${mods} PARENT_SCOPE)
-endfunction()
-
-function(qb_link_whole target)
-  foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-  endforeach()
+# Links the given modules into an executable, keeping all of them loaded.
+function(qb_link_modules target)
+  target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+  target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
 
 # qb_test(NAME FOLDER [LIBS...]): one GoogleTest executable of every .cpp in a tests folder,
@@ -38,7 +34,7 @@ function(qb_test name folder)
   if(NOT libs)
     get_property(libs GLOBAL PROPERTY QB_HEADLESS_MODULES)
   endif()
-  qb_link_whole(${name} ${libs})
+  qb_link_modules(${name} ${libs})
   target_link_libraries(${name} PRIVATE qb_options GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE QB_TEST_CONTENT="${CMAKE_SOURCE_DIR}/content"
                                             QB_TEST_DATA="${CMAKE_SOURCE_DIR}/tests/data")
