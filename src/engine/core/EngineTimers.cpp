@@ -2,6 +2,7 @@
 #include "engine/core/Engine.h"
 
 #include <algorithm>
+#include <ctime>
 
 namespace qb {
 
@@ -182,6 +183,61 @@ bool Application::OpenURL(const std::string& url) {
     auto& app = Engine::Current()->application();
     Log::Info("Application.OpenURL: " + url);
     return app.openUrl ? app.openUrl(url) : false;
+}
+
+bool Application::IsPointerOverUI() {
+    auto& app = Engine::Current()->application();
+    return app.isPointerOverUi ? app.isPointerOverUi() : false;
+}
+
+static int64_t DaysFromCivil(int y, int m, int d) {
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + unsigned(d) - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + int64_t(doe) - 719468;
+}
+
+static LocalDateTime FromEpoch(int64_t s) {
+    int64_t days = s / 86400, rem = s % 86400;
+    if (rem < 0) {
+        rem += 86400;
+        --days;
+    }
+    days += 719468;
+    const int64_t era = (days >= 0 ? days : days - 146096) / 146097;
+    const unsigned doe = unsigned(days - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    LocalDateTime t;
+    t.day = int(doy - (153 * mp + 2) / 5 + 1);
+    t.month = int(mp < 10 ? mp + 3 : mp - 9);
+    t.year = int(int64_t(yoe) + era * 400 + (t.month <= 2));
+    t.hour = int(rem / 3600);
+    t.minute = int(rem % 3600 / 60);
+    t.second = int(rem % 60);
+    return t;
+}
+
+LocalDateTime Application::LocalNow() {
+    Engine* e = Engine::Current();
+    auto& app = e->application();
+    if (app.clockPinned)
+        return FromEpoch(app.pinnedEpoch + int64_t(e->time().unscaledTime - app.pinnedAtUnscaled));
+    std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    return {tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec};
+}
+
+void Application::PinLocalClock(const LocalDateTime& t) {
+    Engine* e = Engine::Current();
+    auto& app = e->application();
+    app.clockPinned = true;
+    app.pinnedEpoch = DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+    app.pinnedAtUnscaled = e->time().unscaledTime;
 }
 
 } // namespace qb

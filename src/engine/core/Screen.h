@@ -3,6 +3,7 @@
 // (or a phone port) writes them; headless runs use the EngineDef's size.
 #include "engine/core/Math.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -28,6 +29,18 @@ struct ApplicationState {
     bool quitRequested = false;
     /// Opens a URL with the system's opener; set by the front end. Headless: logged only.
     std::function<bool(const std::string&)> openUrl;
+    /// Whether the pointer or a touch is over a user-interface element; set by the UI module.
+    std::function<bool()> isPointerOverUi;
+    /// Local wall clock. Scripts may pin it (`clock 2021-08-20 19:00`); it then runs on
+    /// from the pinned instant with real time.
+    bool clockPinned = false;
+    int64_t pinnedEpoch = 0;       ///< seconds, as if UTC, of the pinned local instant
+    double pinnedAtUnscaled = 0;   ///< engine unscaled time when pinned
+};
+
+/// Local calendar time as the game reads it.
+struct LocalDateTime {
+    int year = 1970, month = 1, day = 1, hour = 0, minute = 0, second = 0;
 };
 
 /// Static facade over the current engine's screen.
@@ -48,6 +61,12 @@ struct Application {
     static void Quit();
     /// Hands a URL to the platform's opener; returns false if there is none or it refused.
     static bool OpenURL(const std::string& url);
+    /// The pointer-over-UI test of the UI module (false when no UI module answers).
+    static bool IsPointerOverUI();
+    /// Local date and time now (the pinned clock when a script pinned it).
+    static LocalDateTime LocalNow();
+    /// Pins the local clock to a calendar instant (scripts and tests).
+    static void PinLocalClock(const LocalDateTime& t);
 };
 
 } // namespace qb
