@@ -4,6 +4,10 @@
 # module loaded even when no symbol of it is used directly.
 function(qb_module name)
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT srcs)
+    message(STATUS "${name}: no sources yet, skipped")
+    return()
+  endif()
   add_library(${name} SHARED ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC qb_options ${ARGN})
