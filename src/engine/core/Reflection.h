@@ -230,7 +230,7 @@ template <class T> std::string FieldTraits<Ref<T>>::ToString(const Ref<T>& v) {
 /// Registers component class T (deriving from BASE) with its fields and operations.
 #define QB_REFLECT(T, BASE, ...)                                                                   \
     static const bool QB_CAT(qbReflect_, __LINE__) = [] {                                          \
-        using Self = T;                                                                            \
+        using Self [[maybe_unused]] = T;                                                           \
         ::qb::TypeBuilder<T, BASE>(#T) __VA_ARGS__;                                                \
         return true;                                                                               \
     }()
@@ -240,7 +240,7 @@ template <class T> std::string FieldTraits<Ref<T>>::ToString(const Ref<T>& v) {
 /// Registers class-level members and operations of class T as "T::name".
 #define QB_STATICS(T, ...)                                                                         \
     static const bool QB_CAT(qbStatics_, __LINE__) = [] {                                          \
-        using Self = T;                                                                            \
+        using Self [[maybe_unused]] = T;                                                           \
         ::qb::StaticBuilder<T>(#T) __VA_ARGS__;                                                    \
         return true;                                                                               \
     }()

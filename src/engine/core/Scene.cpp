@@ -142,9 +142,12 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
 }
 
 void SceneManager::PollAsync() {
+    // Headless runs go faster than real time: there a load finishes in the frame after it
+    // was asked for, so a seeded run is reproducible. With a window it never blocks a frame.
+    const bool deterministic = engine_.def().headless;
     for (auto& op : async_) {
         if (!op->parsed_ && op->pending_.valid() &&
-            op->pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready) {
+            (deterministic || op->pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
             op->parsed_ = op->pending_.get();
             if (!op->parsed_->error.empty()) {
                 Log::Error(op->parsed_->error);

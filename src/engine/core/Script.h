@@ -28,6 +28,12 @@ struct ScriptContext {
     std::string error;
     /// Lines printed by `print` and friends (also written to stdout by the driver).
     std::vector<std::string> output;
+    /// Frames the driver runs before the next command (a command may ask for some, as
+    /// `wait` does, or `release`, which presses in one frame and releases in the next).
+    int framesToRun = 0;
+    /// Commands that need a frame between two steps queue the second step here; it runs
+    /// after those frames, before the next line.
+    std::vector<std::function<bool(ScriptContext&)>> afterFrames;
     bool Fail(std::string message) {
         error = std::move(message);
         return false;

@@ -1,0 +1,114 @@
+// quillbark: the game. A window when there is a display, else (or with --headless) the
+// headless runner, optionally driven by a scenario script.
+#include "app/Scenario.h"
+#include "app/desktop/Desktop.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Settings.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <iostream>
+
+namespace {
+
+struct Options {
+    bool headless = false;
+    std::string scenario;
+    uint64_t seed = 1;
+    std::string prefs;
+    int frames = -1;
+    std::string scene;
+    std::string screenshot;
+    int width = 1280, height = 720;
+};
+
+void StartGame(qb::Engine& engine, const Options& o) {
+    auto& scenes = engine.scenes();
+    if (!o.scene.empty()) {
+        if (scenes.LoadSceneNow(o.scene))
+            return;
+        qb::Log::Error("quillbark: starting at build position 0 instead");
+    }
+    if (scenes.buildList().empty() || !scenes.LoadSceneNow(scenes.buildList().front())) {
+        qb::Log::Error("quillbark: the build's first scene could not be loaded");
+        scenes.CreateScene("Empty");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    CLI::App cli{"Quillbark: a dog's life in a small town"};
+    cli.add_flag("--headless", o.headless, "run without a window");
+    cli.add_option("--scenario", o.scenario, "drive the game from a scenario script")->check(CLI::ExistingFile);
+    cli.add_option("--seed", o.seed, "seed of the random generator");
+    cli.add_option("--prefs", o.prefs, "stored-settings file, or 'memory' for a throw-away store");
+    cli.add_option("--frames", o.frames, "stop after this many frames");
+    cli.add_option("--scene", o.scene, "start in this scene instead of the start-up screen");
+    cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame to this file");
+    cli.add_option("--width", o.width, "window width");
+    cli.add_option("--height", o.height, "window height");
+    CLI11_PARSE(cli, argc, argv);
+
+    const bool wantWindow = !o.headless && qb::desktop::Available();
+    if (!o.headless && !wantWindow)
+        std::cout << "No display or renderer here: running the headless demo instead (use --headless to choose it).\n";
+
+    qb::EngineDef def;
+    def.seed = o.seed;
+    def.headless = !wantWindow;
+    def.screenWidth = o.width;
+    def.screenHeight = o.height;
+    def.settingsPath = o.prefs.empty() ? qb::SettingsStore::DefaultPath() : o.prefs;
+    qb::Engine engine(def);
+
+    std::unique_ptr<qb::ScenarioRunner> runner;
+    if (!o.scenario.empty()) {
+        runner = std::make_unique<qb::ScenarioRunner>(engine, [&] { StartGame(engine, o); });
+        if (!runner->Load(o.scenario)) {
+            std::cerr << runner->error() << "\n";
+            return 2;
+        }
+    } else {
+        StartGame(engine, o);
+    }
+
+    if (wantWindow) {
+        qb::desktop::DesktopOptions d;
+        d.width = o.width;
+        d.height = o.height;
+        d.frames = o.frames;
+        d.screenshotPath = o.screenshot;
+        if (runner)
+            d.beforeFrame = [&] { return runner->Pump(); };
+        const int rc = qb::desktop::Run(engine, d);
+        if (runner && runner->failed()) {
+            std::cerr << runner->error() << "\n";
+            return 1;
+        }
+        return rc;
+    }
+
+    if (runner) {
+        int frames = 0;
+        while (runner->Pump() && (o.frames < 0 || frames < o.frames)) {
+            engine.StepFrame();
+            ++frames;
+        }
+        if (runner->failed()) {
+            std::cerr << runner->error() << "\n";
+            return 1;
+        }
+        std::cout << "scenario passed: " << o.scenario << " (" << frames << " frames)\n";
+        return 0;
+    }
+
+    // Headless demo: ten seconds of game time unless told otherwise.
+    const int frames = o.frames >= 0 ? o.frames : int(10.0f / engine.FrameInterval());
+    for (int i = 0; i < frames && !engine.application().quitRequested; ++i)
+        engine.StepFrame();
+    auto* scene = engine.scenes().activeScene();
+    std::cout << "headless run: " << frames << " frames, now in scene '" << (scene ? scene->name() : "") << "'\n";
+    return 0;
+}
