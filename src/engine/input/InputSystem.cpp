@@ -1,0 +1,317 @@
+#include "engine/input/InputSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace qb {
+
+QB_ENGINE_SYSTEM(InputSystem, -200);
+
+namespace {
+constexpr Key kButtonKeys[ActionButton::kCount] = {Key::Space, Key::J, Key::K, Key::L};
+constexpr GamepadButton kButtonPad[ActionButton::kCount] = {GamepadButton::A, GamepadButton::B,
+                                                            GamepadButton::X, GamepadButton::Y};
+
+bool ValidButton(int n) {
+    return n >= 1 && n <= ActionButton::kCount;
+}
+Vec2 ClampStick(Vec2 v) {
+    return {std::clamp(v.x, -1.0f, 1.0f), std::clamp(v.y, -1.0f, 1.0f)};
+}
+} // namespace
+
+InputSystem::InputSystem(Engine& engine) : engine_(engine) {}
+
+InputSystem* InputSystem::Get() {
+    Engine* e = Engine::Current();
+    return e ? e->GetSystem<InputSystem>() : nullptr;
+}
+
+// ---- Frame ------------------------------------------------------------------------------
+
+void InputSystem::OnFrameStart() {
+    ApplyTouchEvents();
+
+    keyBefore_ = keyNow_;
+    for (size_t i = 0; i < keyLatch_.size(); ++i)
+        keyNow_[i] = keyLatch_[i].Sample();
+
+    std::array<bool, size_t(GamepadButton::Count)> pad{};
+    for (size_t i = 0; i < pad.size(); ++i)
+        pad[i] = padButton_[i].Sample();
+
+    std::array<bool, ActionButton::kCount> held{};
+    for (int i = 0; i < ActionButton::kCount; ++i) {
+        // Sample every source every frame, so latched taps are consumed even when several hold.
+        const bool s = screenButton_[i].Sample();
+        const bool sc = scriptButton_[i].Sample();
+        held[i] = s || sc || keyNow_[size_t(kButtonKeys[i])] || pad[size_t(kButtonPad[i])];
+    }
+
+    // The stick follows whichever source is pushed furthest.
+    Vec2 best{0};
+    for (Vec2 v : {screenStick_, scriptStick_, KeyboardStick(), GamepadStick()}) {
+        v = ClampStick(v);
+        if (glm::dot(v, v) > glm::dot(best, best))
+            best = v;
+    }
+
+    if (controlsEnabled_) {
+        buttonBefore_ = buttonNow_;
+        buttonNow_ = held;
+        stick_ = best;
+    } else {
+        // Switched off: nothing is held, and switching off is not a release.
+        buttonBefore_ = {};
+        buttonNow_ = {};
+        stick_ = Vec2(0);
+    }
+}
+
+void InputSystem::ApplyTouchEvents() {
+    std::erase_if(touches_, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
+    for (Touch& t : touches_) {
+        t.phase = TouchPhase::Stationary;
+        t.deltaPosition = Vec2(0);
+    }
+    // Each finger shows at most one Began or Ended/Canceled per frame; later events of that
+    // finger wait for the next frame.
+    std::vector<int> settled;
+    std::vector<TouchEvent> later;
+    auto find = [this](int finger) -> Touch* {
+        for (Touch& t : touches_)
+            if (t.fingerId == finger)
+                return &t;
+        return nullptr;
+    };
+    for (const TouchEvent& e : pendingTouches_) {
+        if (std::find(settled.begin(), settled.end(), e.finger) != settled.end()) {
+            later.push_back(e);
+            continue;
+        }
+        Touch* t = find(e.finger);
+        switch (e.type) {
+        case TouchEvent::Down:
+            if (!t) {
+                touches_.push_back({e.finger, e.position, Vec2(0), TouchPhase::Began});
+                settled.push_back(e.finger);
+                break;
+            }
+            [[fallthrough]]; // a second "down" of a finger that is down is a move
+        case TouchEvent::Move:
+            if (t && t->position != e.position) {
+                t->deltaPosition += e.position - t->position;
+                t->position = e.position;
+                t->phase = TouchPhase::Moved;
+            }
+            break;
+        case TouchEvent::Up:
+            if (t) {
+                t->deltaPosition += e.position - t->position;
+                t->position = e.position;
+                t->phase = TouchPhase::Ended;
+                settled.push_back(e.finger);
+            }
+            break;
+        case TouchEvent::Cancel:
+            if (t) {
+                t->phase = TouchPhase::Canceled;
+                settled.push_back(e.finger);
+            }
+            break;
+        }
+    }
+    pendingTouches_ = std::move(later);
+}
+
+Vec2 InputSystem::KeyboardStick() const {
+    auto k = [this](Key a, Key b) { return keyNow_[size_t(a)] || keyNow_[size_t(b)]; };
+    return {float(k(Key::D, Key::Right)) - float(k(Key::A, Key::Left)),
+            float(k(Key::W, Key::Up)) - float(k(Key::S, Key::Down))};
+}
+
+Vec2 InputSystem::GamepadStick() const {
+    Vec2 v{padAxis_[size_t(GamepadAxis::LeftX)], padAxis_[size_t(GamepadAxis::LeftY)]};
+    const float len = glm::length(v);
+    if (len <= kGamepadDeadZone)
+        return Vec2(0);
+    // Rescale so the stick leaves the dead zone at 0 and still reaches 1.
+    const float scaled = std::min(1.0f, (len - kGamepadDeadZone) / (1.0f - kGamepadDeadZone));
+    return v * (scaled / len);
+}
+
+// ---- Feeding ------------------------------------------------------------------------------
+
+void InputSystem::TouchDown(int fingerId, Vec2 p) {
+    pendingTouches_.push_back({TouchEvent::Down, fingerId, p});
+}
+void InputSystem::TouchMove(int fingerId, Vec2 p) {
+    pendingTouches_.push_back({TouchEvent::Move, fingerId, p});
+}
+void InputSystem::TouchUp(int fingerId, Vec2 p) {
+    pendingTouches_.push_back({TouchEvent::Up, fingerId, p});
+}
+void InputSystem::TouchCancel(int fingerId) {
+    pendingTouches_.push_back({TouchEvent::Cancel, fingerId, Vec2(0)});
+}
+
+void InputSystem::MouseButton(bool down, Vec2 p) {
+    hover_ = p;
+    hasHover_ = true;
+    if (down == mouseDown_)
+        return;
+    mouseDown_ = down;
+    if (down)
+        TouchDown(kMouseFinger, p);
+    else
+        TouchUp(kMouseFinger, p);
+}
+
+void InputSystem::MouseMove(Vec2 p) {
+    hover_ = p;
+    hasHover_ = true;
+    if (mouseDown_)
+        TouchMove(kMouseFinger, p);
+}
+
+void InputSystem::SetKey(Key k, bool down) {
+    if (k < Key::Count)
+        keyLatch_[size_t(k)].Set(down);
+}
+
+void InputSystem::SetGamepadAxis(GamepadAxis axis, float value) {
+    if (axis < GamepadAxis::Count)
+        padAxis_[size_t(axis)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+}
+
+void InputSystem::SetGamepadButton(GamepadButton b, bool down) {
+    if (b < GamepadButton::Count)
+        padButton_[size_t(b)].Set(down);
+}
+
+void InputSystem::SetGamepadConnected(bool connected) {
+    if (connected)
+        return;
+    padAxis_ = {};
+    for (auto& b : padButton_)
+        b.Set(false);
+}
+
+void InputSystem::SetOnScreenStick(Vec2 v) {
+    screenStick_ = ClampStick(v);
+}
+
+void InputSystem::SetOnScreenButton(int n, bool down) {
+    if (ValidButton(n))
+        screenButton_[size_t(n - 1)].Set(down);
+}
+
+void InputSystem::SetScriptStick(Vec2 v) {
+    scriptStick_ = ClampStick(v);
+}
+
+void InputSystem::SetScriptButton(int n, bool down) {
+    if (ValidButton(n))
+        scriptButton_[size_t(n - 1)].Set(down);
+}
+
+bool InputSystem::ScriptButtonHeld(int n) const {
+    return ValidButton(n) && scriptButton_[size_t(n - 1)].down;
+}
+
+// ---- Reading --------------------------------------------------------------------------------
+
+Vec2 InputSystem::pointerPosition() const {
+    if (!touches_.empty())
+        return touches_.front().position;
+    return hasHover_ ? hover_ : Vec2(0);
+}
+
+bool InputSystem::ButtonHeld(int n) const {
+    return ValidButton(n) && buttonNow_[size_t(n - 1)];
+}
+bool InputSystem::ButtonPressedThisFrame(int n) const {
+    return ValidButton(n) && buttonNow_[size_t(n - 1)] && !buttonBefore_[size_t(n - 1)];
+}
+bool InputSystem::ButtonReleasedThisFrame(int n) const {
+    return ValidButton(n) && !buttonNow_[size_t(n - 1)] && buttonBefore_[size_t(n - 1)];
+}
+bool InputSystem::KeyHeld(Key k) const {
+    return k < Key::Count && keyNow_[size_t(k)];
+}
+bool InputSystem::KeyPressedThisFrame(Key k) const {
+    return k < Key::Count && keyNow_[size_t(k)] && !keyBefore_[size_t(k)];
+}
+bool InputSystem::KeyReleasedThisFrame(Key k) const {
+    return k < Key::Count && !keyNow_[size_t(k)] && keyBefore_[size_t(k)];
+}
+
+// ---- Facades ----------------------------------------------------------------------------------
+
+int Input::touchCount() {
+    auto* s = InputSystem::Get();
+    return s ? int(s->touches().size()) : 0;
+}
+
+Touch Input::GetTouch(int index) {
+    auto* s = InputSystem::Get();
+    if (!s || index < 0 || index >= int(s->touches().size()))
+        return Touch{0, Vec2(0), Vec2(0), TouchPhase::Canceled};
+    return s->touches()[size_t(index)];
+}
+
+Vec2 Input::mousePosition() {
+    auto* s = InputSystem::Get();
+    return s ? s->pointerPosition() : Vec2(0);
+}
+
+bool Input::GetKey(Key k) {
+    auto* s = InputSystem::Get();
+    return s && s->KeyHeld(k);
+}
+bool Input::GetKeyDown(Key k) {
+    auto* s = InputSystem::Get();
+    return s && s->KeyPressedThisFrame(k);
+}
+bool Input::GetKeyUp(Key k) {
+    auto* s = InputSystem::Get();
+    return s && s->KeyReleasedThisFrame(k);
+}
+
+bool Input::controlsEnabled() {
+    auto* s = InputSystem::Get();
+    return !s || s->controlsEnabled();
+}
+
+void Input::SetControlsEnabled(bool on) {
+    if (auto* s = InputSystem::Get())
+        s->SetControlsEnabled(on);
+}
+
+float ControlStick::X() {
+    return Value().x;
+}
+float ControlStick::Y() {
+    return Value().y;
+}
+Vec2 ControlStick::Value() {
+    auto* s = InputSystem::Get();
+    return s ? s->stick() : Vec2(0);
+}
+
+bool ActionButton::IsPressed(int n) {
+    auto* s = InputSystem::Get();
+    return s && s->ButtonHeld(n);
+}
+bool ActionButton::WasPressed(int n) {
+    auto* s = InputSystem::Get();
+    return s && s->ButtonPressedThisFrame(n);
+}
+bool ActionButton::WasReleased(int n) {
+    auto* s = InputSystem::Get();
+    return s && s->ButtonReleasedThisFrame(n);
+}
+
+} // namespace qb

@@ -1,0 +1,124 @@
+#pragma once
+// InputSystem: the engine's one owner of input state. Runs first in every frame
+// (OnFrameStart): applies the events fed since the previous frame, then samples the stick
+// and buttons that the frame's callbacks read through the facades in Input.h.
+//
+// Feeding rules:
+// - Feed at any time between frames (front end event pump, scenario commands, tests) or
+//   from a UI callback during a frame; the change is seen from the next frame on.
+// - A button pressed and released between two frames is still seen: held in the next
+//   frame, released in the one after. So a quick tap never gets lost.
+// - Touch events of one finger are spread over frames so every phase is seen: a finger that
+//   goes down and up between two frames reads Began in one frame and Ended in the next.
+//   Ended and Canceled touches are listed for one frame, then removed.
+#include "engine/core/Engine.h"
+#include "engine/input/Input.h"
+
+#include <array>
+#include <vector>
+
+namespace qb {
+
+class InputSystem : public EngineSystem {
+public:
+    /// Finger id the mouse (and scripted touches) use.
+    static constexpr int kMouseFinger = 0;
+    /// Radial dead zone of the gamepad stick (fraction of full deflection).
+    static constexpr float kGamepadDeadZone = 0.2f;
+
+    explicit InputSystem(Engine& engine);
+    /// The running engine's input system (nullptr when none runs).
+    static InputSystem* Get();
+
+    void OnFrameStart() override;
+
+    // --- Touches and mouse (front end, scripts) ------------------------------------------
+    void TouchDown(int fingerId, Vec2 position);
+    void TouchMove(int fingerId, Vec2 position);
+    void TouchUp(int fingerId, Vec2 position);
+    void TouchCancel(int fingerId);
+    /// Desktop mouse: button 1 down/up is finger kMouseFinger at `position`.
+    void MouseButton(bool down, Vec2 position);
+    /// Desktop mouse moved (hover or drag).
+    void MouseMove(Vec2 position);
+
+    // --- Keys and gamepad (front end, scripts) -------------------------------------------
+    void SetKey(Key k, bool down);
+    /// Left stick axes, each -1..1; LeftY is positive when pushed up (away from the player).
+    void SetGamepadAxis(GamepadAxis axis, float value);
+    void SetGamepadButton(GamepadButton b, bool down);
+    /// Unplugging releases every gamepad control.
+    void SetGamepadConnected(bool connected);
+
+    // --- On-screen controls (the touch-control widgets) ----------------------------------
+    void SetOnScreenStick(Vec2 value);
+    void SetOnScreenButton(int n, bool down);
+
+    // --- Scenario scripts ------------------------------------------------------------------
+    void SetScriptStick(Vec2 value);
+    void SetScriptButton(int n, bool down);
+    bool ScriptButtonHeld(int n) const;
+
+    // --- Switch ------------------------------------------------------------------------------
+    void SetControlsEnabled(bool on) { controlsEnabled_ = on; }
+    bool controlsEnabled() const { return controlsEnabled_; }
+
+    // --- State of the current frame -----------------------------------------------------------
+    const std::vector<Touch>& touches() const { return touches_; }
+    Vec2 pointerPosition() const;
+    /// True once the mouse has reported a position (desktop); touches alone never set it.
+    bool hasHoverPosition() const { return hasHover_; }
+    Vec2 hoverPosition() const { return hover_; }
+    Vec2 stick() const { return stick_; }
+    bool ButtonHeld(int n) const;
+    bool ButtonPressedThisFrame(int n) const;
+    bool ButtonReleasedThisFrame(int n) const;
+    bool KeyHeld(Key k) const;
+    bool KeyPressedThisFrame(Key k) const;
+    bool KeyReleasedThisFrame(Key k) const;
+
+private:
+    /// One source's view of a button: held now, and whether a press happened since the
+    /// last frame start (so a press and release between two frames still counts once).
+    struct Latch {
+        bool down = false;
+        bool pressedSinceSample = false;
+        void Set(bool on) {
+            if (on && !down)
+                pressedSinceSample = true;
+            down = on;
+        }
+        bool Sample() {
+            const bool v = down || pressedSinceSample;
+            pressedSinceSample = false;
+            return v;
+        }
+    };
+    struct TouchEvent {
+        enum Type { Down, Move, Up, Cancel } type;
+        int finger;
+        Vec2 position;
+    };
+
+    void ApplyTouchEvents();
+    Vec2 KeyboardStick() const;
+    Vec2 GamepadStick() const;
+
+    Engine& engine_;
+    std::vector<Touch> touches_;
+    std::vector<TouchEvent> pendingTouches_;
+    Vec2 hover_{0};
+    bool hasHover_ = false;
+    bool mouseDown_ = false;
+
+    std::array<Latch, size_t(Key::Count)> keyLatch_{};
+    std::array<bool, size_t(Key::Count)> keyNow_{}, keyBefore_{};
+    std::array<float, size_t(GamepadAxis::Count)> padAxis_{};
+    std::array<Latch, size_t(GamepadButton::Count)> padButton_{};
+    std::array<Latch, ActionButton::kCount> screenButton_{}, scriptButton_{};
+    std::array<bool, ActionButton::kCount> buttonNow_{}, buttonBefore_{};
+    Vec2 screenStick_{0}, scriptStick_{0}, stick_{0};
+    bool controlsEnabled_ = true;
+};
+
+} // namespace qb
