@@ -1,0 +1,418 @@
+// PhysicsSystem: registration, per-step synchronisation and callback delivery.
+//
+// Sections: lifetime · registration · synchronisation · stepping · delivery.
+#include "engine/physics/PhysicsSystem.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/ConfigurableJoint.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace qb {
+
+QB_ENGINE_SYSTEM(PhysicsSystem, 100);
+
+namespace {
+
+bool SameShape(const physics::ShapeDef& a, const physics::ShapeDef& b) {
+    return a.type == b.type && a.centre == b.centre && a.size == b.size && a.radius == b.radius &&
+           a.height == b.height && a.direction == b.direction && a.mesh == b.mesh;
+}
+
+Vec3 FactorsFor(int bits, int first) {
+    return Vec3((bits & (first << 0)) ? 0.0f : 1.0f, (bits & (first << 1)) ? 0.0f : 1.0f,
+                (bits & (first << 2)) ? 0.0f : 1.0f);
+}
+
+} // namespace
+
+// --- Lifetime ---------------------------------------------------------------------------
+
+PhysicsSystem::PhysicsSystem(Engine& engine) : engine_(engine) {
+    for (int i = 0; i < 32; ++i)
+        matrix_[size_t(i)] = engine.layers().CollisionMask(i);
+    world_.SetCollisionMatrix(matrix_);
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    // Components may outlive the engine's systems during teardown: cut their links.
+    for (auto& s : colliders_)
+        if (s.collider && !s.removed) {
+            s.collider->handle_ = physics::kNone;
+            s.collider->system_ = nullptr;
+        }
+    for (Rigidbody* b : bodies_) {
+        b->handle_ = physics::kNone;
+        b->system_ = nullptr;
+    }
+    for (ConfigurableJoint* j : joints_) {
+        j->joint_ = physics::kNone;
+        j->system_ = nullptr;
+    }
+}
+
+PhysicsSystem& PhysicsSystem::Current() {
+    Engine* e = Engine::Current();
+    assert(e && "no engine is running: create an Engine before using physics");
+    PhysicsSystem* s = e->GetSystem<PhysicsSystem>();
+    assert(s && "the physics module is not linked into this program");
+    return *s;
+}
+
+Collider* PhysicsSystem::ColliderOf(physics::Handle h) const {
+    if (h < 0 || h >= physics::Handle(colliders_.size()))
+        return nullptr;
+    return colliders_[size_t(h)].collider;
+}
+
+// --- Registration -------------------------------------------------------------------------
+
+Rigidbody* PhysicsSystem::FindBody(const Collider& c) const {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        for (auto& comp : t->gameObject().components())
+            if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()))
+                if (rb != leaving_ && rb->handle_ != physics::kNone && !rb->IsDestroyed())
+                    return rb;
+    return nullptr;
+}
+
+void PhysicsSystem::LocalPose(const Collider& c, const Rigidbody* body, Vec3& p, Quat& q) const {
+    const Transform& t = c.transform();
+    if (!body) {
+        p = t.position();
+        q = t.rotation();
+        return;
+    }
+    if (&body->gameObject() == &c.gameObject()) {
+        p = Vec3(0);
+        q = Quat(1, 0, 0, 0);
+        return;
+    }
+    Quat inv = glm::inverse(body->transform().rotation());
+    p = inv * (t.position() - body->transform().position());
+    q = inv * t.rotation();
+}
+
+void PhysicsSystem::AddCollider(Collider& c) {
+    if (c.handle_ != physics::kNone)
+        return;
+    Rigidbody* body = FindBody(c);
+    Vec3 p;
+    Quat q;
+    LocalPose(c, body, p, q);
+    physics::ShapeDef shape = c.ShapeDefinition();
+    Vec3 scale = c.transform().lossyScale();
+    int layer = c.gameObject().layer();
+    physics::Handle h = world_.CreateCollider(shape, body ? body->handle_ : physics::kNone, p, q,
+                                              scale, layer, c.isTrigger);
+    if (h >= physics::Handle(colliders_.size()))
+        colliders_.resize(size_t(h) + 1);
+    ColliderSlot& s = colliders_[size_t(h)];
+    s = ColliderSlot{};
+    s.collider = &c;
+    s.keepCollider = c.shared_from_this();
+    s.keepObject = c.gameObject().shared_from_this();
+    s.body = body;
+    s.shape = std::move(shape);
+    s.scale = scale;
+    s.layer = layer;
+    s.trigger = c.isTrigger;
+    s.version = c.transform().version();
+    c.handle_ = h;
+    c.system_ = this;
+}
+
+void PhysicsSystem::RemoveCollider(Collider& c) {
+    if (c.handle_ == physics::kNone)
+        return;
+    ColliderSlot& s = colliders_[size_t(c.handle_)];
+    world_.DestroyCollider(c.handle_);
+    s.removed = true; // the slot keeps the collider alive until its exits are delivered
+    c.handle_ = physics::kNone;
+}
+
+void PhysicsSystem::RehomeSubtree(GameObject& root) {
+    for (Collider* c : root.GetComponentsInChildren<Collider>(true)) {
+        if (c->handle_ == physics::kNone)
+            continue;
+        if (colliders_[size_t(c->handle_)].body != FindBody(*c)) {
+            RemoveCollider(*c);
+            AddCollider(*c);
+        }
+    }
+}
+
+void PhysicsSystem::AddBody(Rigidbody& b) {
+    if (b.handle_ != physics::kNone)
+        return;
+    physics::BodyDef def;
+    def.mass = b.mass;
+    def.isKinematic = b.isKinematic;
+    def.useGravity = b.useGravity;
+    def.drag = b.drag;
+    def.angularDrag = b.angularDrag;
+    def.linearFactor = FactorsFor(b.constraints, kFreezePositionX);
+    def.angularFactor = FactorsFor(b.constraints, kFreezeRotationX);
+    def.position = b.transform().position();
+    def.rotation = b.transform().rotation();
+    b.handle_ = world_.CreateBody(def);
+    b.system_ = this;
+    b.appliedMass_ = b.mass;
+    b.appliedDrag_ = b.drag;
+    b.appliedAngularDrag_ = b.angularDrag;
+    b.appliedGravity_ = b.useGravity;
+    b.appliedKinematic_ = b.isKinematic;
+    b.appliedConstraints_ = b.constraints;
+    b.writtenVersion_ = b.transform().version();
+    if (b.pendingVelocity_ != Vec3(0))
+        world_.SetVelocity(b.handle_, b.pendingVelocity_);
+    if (b.pendingAngular_ != Vec3(0))
+        world_.SetAngularVelocity(b.handle_, b.pendingAngular_);
+    b.pendingVelocity_ = b.pendingAngular_ = Vec3(0);
+    bodies_.push_back(&b);
+    RehomeSubtree(b.gameObject());
+}
+
+void PhysicsSystem::RemoveBody(Rigidbody& b) {
+    if (b.handle_ == physics::kNone)
+        return;
+    leaving_ = &b;
+    RehomeSubtree(b.gameObject());
+    leaving_ = nullptr;
+    for (ConfigurableJoint* j : joints_)
+        if (j->builtFor_ == &b || j->GetComponent<Rigidbody>() == &b)
+            j->Release();
+    b.pendingVelocity_ = world_.Velocity(b.handle_);
+    world_.DestroyBody(b.handle_);
+    b.handle_ = physics::kNone;
+    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
+}
+
+void PhysicsSystem::AddJoint(ConfigurableJoint& j) {
+    j.system_ = this;
+    if (std::find(joints_.begin(), joints_.end(), &j) == joints_.end())
+        joints_.push_back(&j);
+    j.Rebuild();
+}
+
+void PhysicsSystem::RemoveJoint(ConfigurableJoint& j) {
+    j.Release();
+    joints_.erase(std::remove(joints_.begin(), joints_.end(), &j), joints_.end());
+}
+
+// --- Synchronisation --------------------------------------------------------------------
+
+void PhysicsSystem::ApplyBodySettings(Rigidbody& b) {
+    physics::Handle h = b.handle_;
+    if (h == physics::kNone)
+        return;
+    if (b.isKinematic != b.appliedKinematic_) {
+        world_.SetKinematic(h, b.isKinematic);
+        b.appliedKinematic_ = b.isKinematic;
+    }
+    if (b.mass != b.appliedMass_) {
+        world_.SetMass(h, b.mass);
+        b.appliedMass_ = b.mass;
+    }
+    if (b.drag != b.appliedDrag_ || b.angularDrag != b.appliedAngularDrag_) {
+        world_.SetDrag(h, b.drag, b.angularDrag);
+        b.appliedDrag_ = b.drag;
+        b.appliedAngularDrag_ = b.angularDrag;
+    }
+    if (b.useGravity != b.appliedGravity_) {
+        world_.SetUseGravity(h, b.useGravity);
+        b.appliedGravity_ = b.useGravity;
+    }
+    if (b.constraints != b.appliedConstraints_) {
+        world_.SetFactors(h, FactorsFor(b.constraints, kFreezePositionX),
+                          FactorsFor(b.constraints, kFreezeRotationX));
+        b.appliedConstraints_ = b.constraints;
+    }
+}
+
+void PhysicsSystem::SyncBody(Rigidbody& b) {
+    ApplyBodySettings(b);
+    unsigned v = b.transform().version();
+    if (v != b.writtenVersion_) {
+        const Transform& t = b.transform();
+        if (b.isKinematic)
+            world_.MoveKinematic(b.handle_, t.position(), t.rotation());
+        else
+            world_.SetBodyPose(b.handle_, t.position(), t.rotation());
+        b.writtenVersion_ = v;
+    }
+}
+
+void PhysicsSystem::SyncCollider(physics::Handle h, ColliderSlot& s) {
+    Collider& c = *s.collider;
+    physics::ShapeDef shape = c.ShapeDefinition();
+    unsigned v = c.transform().version();
+    bool moved = v != s.version;
+    if (moved) {
+        // Re-parenting can change which body a child collider belongs to.
+        bool onBodyObject = s.body && &s.body->gameObject() == &c.gameObject();
+        if (!onBodyObject && FindBody(c) != s.body) {
+            RemoveCollider(c);
+            AddCollider(c);
+            return;
+        }
+        Vec3 scale = c.transform().lossyScale();
+        if (scale != s.scale) {
+            s.scale = scale;
+            s.shape = shape;
+            world_.SetColliderShape(h, shape, scale);
+        }
+        if (!onBodyObject) {
+            Vec3 p;
+            Quat q;
+            LocalPose(c, s.body, p, q);
+            world_.SetColliderPose(h, p, q);
+        }
+        s.version = v;
+    }
+    if (!SameShape(shape, s.shape)) {
+        world_.SetColliderShape(h, shape, s.scale);
+        s.shape = std::move(shape);
+    }
+    int layer = c.gameObject().layer();
+    if (layer != s.layer) {
+        world_.SetColliderLayer(h, layer);
+        s.layer = layer;
+    }
+    if (c.isTrigger != s.trigger) {
+        world_.SetColliderTrigger(h, c.isTrigger);
+        s.trigger = c.isTrigger;
+    }
+}
+
+void PhysicsSystem::Sync() {
+    bool matrixChanged = false;
+    for (int i = 0; i < 32; ++i) {
+        uint32_t row = engine_.layers().CollisionMask(i);
+        if (row != matrix_[size_t(i)]) {
+            matrix_[size_t(i)] = row;
+            matrixChanged = true;
+        }
+    }
+    if (matrixChanged)
+        world_.SetCollisionMatrix(matrix_);
+    for (size_t i = 0; i < bodies_.size(); ++i)
+        SyncBody(*bodies_[i]);
+    for (size_t h = 0; h < colliders_.size(); ++h) {
+        ColliderSlot& s = colliders_[h];
+        if (s.collider && !s.removed)
+            SyncCollider(physics::Handle(h), s);
+    }
+    for (size_t i = 0; i < joints_.size(); ++i) {
+        ConfigurableJoint& j = *joints_[i];
+        Rigidbody* want = j.connectedBody.Get();
+        bool world = !want && j.connectToWorld;
+        if (want != j.builtFor_ || world != j.builtWorld_ ||
+            (j.joint_ == physics::kNone && (want || world)))
+            j.Rebuild();
+    }
+}
+
+// --- Stepping -------------------------------------------------------------------------------
+
+void PhysicsSystem::OnFixedStep(float dt) {
+    Sync();
+    world_.Step(dt);
+    ++stepCount_;
+
+    // Dynamic bodies drive their objects.
+    for (Rigidbody* b : bodies_) {
+        if (b->isKinematic || world_.IsSleeping(b->handle_))
+            continue;
+        Vec3 p;
+        Quat q;
+        world_.GetBodyPose(b->handle_, p, q);
+        b->transform().SetPositionAndRotation(p, q);
+        b->writtenVersion_ = b->transform().version();
+    }
+    // Bodies' own colliders moved with them; note the versions so they are not re-posed.
+    for (auto& s : colliders_)
+        if (s.collider && !s.removed && s.body &&
+            &s.body->gameObject() == &s.collider->gameObject())
+            s.version = s.collider->transform().version();
+
+    // Snapshot the pairs, so callbacks may create and destroy freely.
+    events_.clear();
+    for (const physics::ContactPair& p : world_.Pairs()) {
+        if (p.state == physics::PairState::Stay && p.asleep)
+            continue;
+        const ColliderSlot& a = colliders_[size_t(p.a)];
+        const ColliderSlot& b = colliders_[size_t(p.b)];
+        if (!a.collider || !b.collider)
+            continue;
+        events_.push_back({p, a.keepCollider, b.keepCollider});
+    }
+    for (auto& s : colliders_)
+        if (s.removed)
+            s = ColliderSlot{};
+    std::vector<Event> events;
+    events.swap(events_);
+    for (const Event& e : events)
+        Deliver(e);
+    events.clear();
+    events_.swap(events); // keep the capacity
+}
+
+// --- Delivery ------------------------------------------------------------------------------
+
+void PhysicsSystem::Deliver(const Event& e) {
+    auto& a = static_cast<Collider&>(*e.a);
+    auto& b = static_cast<Collider&>(*e.b);
+    DeliverSide(a, b, e.pair, true);
+    DeliverSide(b, a, e.pair, false);
+}
+
+void PhysicsSystem::DeliverSide(Collider& self, Collider& other, const physics::ContactPair& p,
+                                bool first) {
+    GameObject* targets[2] = {&self.gameObject(), nullptr};
+    Rigidbody* selfBody = FindBody(self);
+    if (selfBody && &selfBody->gameObject() != targets[0])
+        targets[1] = &selfBody->gameObject();
+
+    Collision col;
+    if (!p.trigger) {
+        col.gameObject = &other.gameObject();
+        col.collider = &other;
+        col.rigidbody = FindBody(other);
+        col.relativeVelocity = first ? p.relativeVelocity : -p.relativeVelocity;
+        col.contacts.reserve(size_t(p.pointCount));
+        const auto& pts = world_.Points();
+        for (int i = 0; i < p.pointCount; ++i) {
+            const physics::ContactPointData& d = pts[size_t(p.firstPoint + i)];
+            col.contacts.push_back(
+                {d.point, first ? d.normal : -d.normal, d.separation, &self, &other});
+        }
+    }
+    std::vector<std::shared_ptr<Component>> comps;
+    for (GameObject* go : targets) {
+        if (!go || go->IsDestroyed())
+            continue;
+        comps = go->components(); // callbacks may add or remove components
+        for (auto& c : comps) {
+            if (c->IsDestroyed())
+                continue;
+            switch (p.state) {
+            case physics::PairState::Enter:
+                p.trigger ? c->OnTriggerEnter(other) : c->OnCollisionEnter(col);
+                break;
+            case physics::PairState::Stay:
+                p.trigger ? c->OnTriggerStay(other) : c->OnCollisionStay(col);
+                break;
+            case physics::PairState::Exit:
+                p.trigger ? c->OnTriggerExit(other) : c->OnCollisionExit(col);
+                break;
+            }
+        }
+    }
+}
+
+} // namespace qb

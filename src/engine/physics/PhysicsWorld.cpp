@@ -1,0 +1,1141 @@
+// PhysicsWorld on Bullet.
+//
+// Sections: conversions · records · shapes · world settings · bodies · colliders ·
+// stepping and pair tracking · queries · joints.
+//
+// How colliders map onto Bullet objects:
+//   - a solid collider on a body is a child of that body's shape (the body uses the
+//     collider's shape directly when it has exactly one, without offset; a compound
+//     otherwise);
+//   - a solid collider without a body is a static object of its own;
+//   - a trigger is always an object of its own without contact response; on a body it
+//     follows the body each step.
+// Static objects are put to sleep, as Bullet does for its own mass-0 bodies, so that a
+// sleeping body resting on them costs no narrow phase.
+#include "engine/physics/PhysicsWorld.h"
+
+#include <BulletCollision/CollisionShapes/btTriangleMesh.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace qb::physics {
+
+// --- Conversions ---------------------------------------------------------------------------
+
+namespace {
+
+btVector3 ToBt(Vec3 v) {
+    return btVector3(v.x, v.y, v.z);
+}
+Vec3 FromBt(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+btQuaternion ToBt(Quat q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+Quat FromBt(const btQuaternion& q) {
+    return Quat(q.w(), q.x(), q.y(), q.z());
+}
+btTransform ToBt(Vec3 p, Quat q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
+
+constexpr int kKindCollider = 0; // userIndex = collider handle
+constexpr int kKindBody = 1;     // userIndex = body handle
+
+constexpr float kSolidTouch = 0.01f; // contact points closer than this count as touching
+constexpr float kTriggerTouch = 0.0f;
+
+/// Bullet damping (fraction lost per second) equivalent to a per-step drag of
+/// v ← v / (1 + drag·dt), the form game code tunes against.
+float DampingFor(float drag, float dt) {
+    if (drag <= 0)
+        return 0;
+    return std::clamp(1.0f - std::pow(1.0f + dt * drag, -1.0f / dt), 0.0f, 1.0f);
+}
+
+} // namespace
+
+// --- Records -----------------------------------------------------------------------------
+
+struct ColliderRec {
+    bool alive = false;
+    bool zombie = false; // destroyed; kept until its pairs have been reported
+    ShapeDef def;
+    Vec3 scale{1};
+    Handle body = kNone;
+    Vec3 position{0};
+    Quat rotation{1, 0, 0, 0};
+    int layer = 0;
+    bool trigger = false;
+    bool enabled = true;
+    std::unique_ptr<btCollisionShape> shape; // in the carrying object's frame, scaled
+    btTransform offset;                      // centre offset (scaled)
+    std::unique_ptr<btTriangleMesh> mesh;
+    std::unique_ptr<btCollisionObject> object; // own object (static solids, triggers)
+    bool inWorld = false;
+};
+
+struct BodyRec {
+    bool alive = false;
+    float mass = 1;
+    bool kinematic = false;
+    bool useGravity = true;
+    float drag = 0, angularDrag = 0.05f;
+    Vec3 linearFactor{1}, angularFactor{1};
+    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<btRigidBody> rb;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btEmptyShape> empty;
+    std::vector<Handle> solids; // child order of the compound
+    bool inWorld = false;
+    btVector3 preStepVelocity{0, 0, 0};
+};
+
+struct JointRec {
+    bool alive = false;
+    std::unique_ptr<btGeneric6DofConstraint> constraint;
+};
+
+struct PhysicsWorld::Impl {
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    std::array<uint32_t, 32> matrix;
+    float stepDt = 0.02f;
+
+    std::vector<ColliderRec> colliders;
+    std::vector<BodyRec> bodies;
+    std::vector<JointRec> joints;
+    std::vector<Handle> freeColliders, freeBodies, freeJoints, zombies;
+
+    // Touching pairs of the last step, sorted: key = (a << 32 | b) and trigger flag.
+    struct Tracked {
+        uint64_t key;
+        bool trigger;
+        bool operator<(const Tracked& o) const { return key < o.key; }
+    };
+    std::vector<Tracked> previous, current;
+    struct RawPoint {
+        uint64_t key;
+        bool trigger;
+        bool asleep;
+        ContactPointData p;
+    };
+    std::vector<RawPoint> raw;
+
+    Impl() {
+        matrix.fill(0xFFFFFFFFu);
+        world.setGravity(btVector3(0, -9.81f, 0));
+        world.setForceUpdateAllAabbs(false);
+    }
+
+    ColliderRec& C(Handle h) {
+        assert(h >= 0 && h < Handle(colliders.size()) && colliders[h].alive &&
+               "collider handle is stale: it was destroyed");
+        return colliders[h];
+    }
+    const ColliderRec& C(Handle h) const { return const_cast<Impl*>(this)->C(h); }
+    BodyRec& B(Handle h) {
+        assert(h >= 0 && h < Handle(bodies.size()) && bodies[h].alive &&
+               "body handle is stale: it was destroyed");
+        return bodies[h];
+    }
+    const BodyRec& B(Handle h) const { return const_cast<Impl*>(this)->B(h); }
+
+    int Group(int layer) const { return int(1u << (layer & 31)); }
+    int Mask(int layer) const { return int(matrix[layer & 31]); }
+
+    void BuildShape(ColliderRec& c);
+    void PlaceOwnObject(Handle h);
+    void AddOwnObject(Handle h);
+    void RemoveOwnObject(Handle h);
+    void RebuildBody(Handle b);
+    btTransform ColliderWorld(const ColliderRec& c) const;
+    Handle ResolveCollider(const btCollisionObject* obj, int childIndex) const;
+};
+
+// --- Shapes ------------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::BuildShape(ColliderRec& c) {
+    const ShapeDef& d = c.def;
+    Vec3 s = glm::abs(c.scale);
+    c.mesh.reset();
+    c.offset = btTransform(btQuaternion::getIdentity(), ToBt(d.centre * c.scale));
+    switch (d.type) {
+    case ShapeType::Box:
+        c.shape = std::make_unique<btBoxShape>(ToBt(glm::max(d.size * s * 0.5f, Vec3(0.001f))));
+        break;
+    case ShapeType::Sphere:
+        c.shape =
+            std::make_unique<btSphereShape>(std::max(0.001f, d.radius * std::max({s.x, s.y, s.z})));
+        break;
+    case ShapeType::Capsule: {
+        int ax = std::clamp(d.direction, 0, 2);
+        float across = ax == 0   ? std::max(s.y, s.z)
+                       : ax == 1 ? std::max(s.x, s.z)
+                                 : std::max(s.x, s.y);
+        float r = std::max(0.001f, d.radius * across);
+        float cyl = std::max(0.0f, d.height * s[ax] - 2 * r);
+        if (ax == 0)
+            c.shape = std::make_unique<btCapsuleShapeX>(r, cyl);
+        else if (ax == 1)
+            c.shape = std::make_unique<btCapsuleShape>(r, cyl);
+        else
+            c.shape = std::make_unique<btCapsuleShapeZ>(r, cyl);
+        break;
+    }
+    case ShapeType::Mesh: {
+        static const MeshData kEmpty;
+        const MeshData& m = d.mesh ? *d.mesh : kEmpty;
+        bool movable = c.body != kNone && !B(c.body).kinematic;
+        if (movable || m.indices.size() < 3) {
+            // Bullet moves only convex shapes; a mesh on a dynamic body becomes its hull.
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (const Vec3& v : m.vertices)
+                hull->addPoint(ToBt(v * c.scale), false);
+            if (m.vertices.empty())
+                hull->addPoint(btVector3(0, 0, 0), false);
+            hull->recalcLocalAabb();
+            c.shape = std::move(hull);
+        } else {
+            c.mesh = std::make_unique<btTriangleMesh>();
+            for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
+                auto at = [&](size_t k) {
+                    uint32_t idx = m.indices[k];
+                    return idx < m.vertices.size() ? ToBt(m.vertices[idx] * c.scale)
+                                                   : btVector3(0, 0, 0);
+                };
+                c.mesh->addTriangle(at(i), at(i + 1), at(i + 2), false);
+            }
+            c.shape = std::make_unique<btBvhTriangleMeshShape>(c.mesh.get(), true);
+        }
+        break;
+    }
+    }
+}
+
+btTransform PhysicsWorld::Impl::ColliderWorld(const ColliderRec& c) const {
+    btTransform local = ToBt(c.position, c.rotation) * c.offset;
+    if (c.body == kNone)
+        return local;
+    return B(c.body).rb->getWorldTransform() * local;
+}
+
+// --- World settings -------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>()) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    auto& w = impl_->world;
+    for (auto& j : impl_->joints)
+        if (j.alive)
+            w.removeConstraint(j.constraint.get());
+    for (auto& c : impl_->colliders)
+        if (c.inWorld)
+            w.removeCollisionObject(c.object.get());
+    for (auto& b : impl_->bodies)
+        if (b.inWorld)
+            w.removeRigidBody(b.rb.get());
+}
+
+void PhysicsWorld::SetGravity(Vec3 g) {
+    impl_->world.setGravity(ToBt(g));
+    for (size_t i = 0; i < impl_->bodies.size(); ++i) {
+        BodyRec& b = impl_->bodies[i];
+        if (b.alive && !b.kinematic) {
+            b.rb->setGravity(b.useGravity ? ToBt(g) : btVector3(0, 0, 0));
+            b.rb->activate();
+        }
+    }
+}
+
+Vec3 PhysicsWorld::gravity() const {
+    return FromBt(impl_->world.getGravity());
+}
+
+void PhysicsWorld::SetCollisionMatrix(const std::array<uint32_t, 32>& rows) {
+    impl_->matrix = rows;
+    for (Handle h = 0; h < Handle(impl_->colliders.size()); ++h)
+        if (impl_->colliders[h].inWorld) {
+            impl_->RemoveOwnObject(h);
+            impl_->AddOwnObject(h);
+        }
+    for (Handle b = 0; b < Handle(impl_->bodies.size()); ++b)
+        if (impl_->bodies[b].alive)
+            impl_->RebuildBody(b);
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+    return (impl_->matrix[a & 31] >> (b & 31)) & 1u;
+}
+
+// --- Bodies -----------------------------------------------------------------------------
+
+Handle PhysicsWorld::CreateBody(const BodyDef& def) {
+    Impl& I = *impl_;
+    Handle h;
+    if (!I.freeBodies.empty()) {
+        h = I.freeBodies.back();
+        I.freeBodies.pop_back();
+    } else {
+        h = Handle(I.bodies.size());
+        I.bodies.emplace_back();
+    }
+    BodyRec& b = I.bodies[h];
+    b = BodyRec{};
+    b.alive = true;
+    b.mass = std::max(def.mass, 1e-7f);
+    b.kinematic = def.isKinematic;
+    b.useGravity = def.useGravity;
+    b.drag = def.drag;
+    b.angularDrag = def.angularDrag;
+    b.linearFactor = def.linearFactor;
+    b.angularFactor = def.angularFactor;
+    b.motion = std::make_unique<btDefaultMotionState>(ToBt(def.position, def.rotation));
+    b.empty = std::make_unique<btEmptyShape>();
+    btRigidBody::btRigidBodyConstructionInfo info(b.mass, b.motion.get(), b.empty.get());
+    b.rb = std::make_unique<btRigidBody>(info);
+    b.rb->setUserIndex(h);
+    b.rb->setUserIndex2(kKindBody);
+    b.rb->setFriction(0.6f);
+    I.RebuildBody(h);
+    return h;
+}
+
+void PhysicsWorld::DestroyBody(Handle h) {
+    Impl& I = *impl_;
+    BodyRec& b = I.B(h);
+    btTransform pose = b.rb->getWorldTransform();
+    for (auto& j : I.joints)
+        if (j.alive && (&j.constraint->getRigidBodyA() == b.rb.get() ||
+                        &j.constraint->getRigidBodyB() == b.rb.get())) {
+            I.world.removeConstraint(j.constraint.get());
+            j = JointRec{};
+        }
+    if (b.inWorld)
+        I.world.removeRigidBody(b.rb.get());
+    b.inWorld = false;
+    // Colliders still on the body stay where they are, as static colliders.
+    for (Handle c = 0; c < Handle(I.colliders.size()); ++c) {
+        ColliderRec& cr = I.colliders[c];
+        if (!cr.alive || cr.body != h)
+            continue;
+        bool wasIn = cr.inWorld;
+        if (wasIn)
+            I.RemoveOwnObject(c);
+        btTransform wt = pose * ToBt(cr.position, cr.rotation);
+        cr.position = FromBt(wt.getOrigin());
+        cr.rotation = FromBt(wt.getRotation());
+        cr.body = kNone;
+        cr.object.reset();
+        if (cr.enabled)
+            I.AddOwnObject(c);
+    }
+    b = BodyRec{};
+    I.freeBodies.push_back(h);
+    // Joints freed above leave holes; make their slots reusable.
+    for (Handle j = 0; j < Handle(I.joints.size()); ++j)
+        if (!I.joints[j].alive &&
+            std::find(I.freeJoints.begin(), I.freeJoints.end(), j) == I.freeJoints.end())
+            I.freeJoints.push_back(j);
+}
+
+void PhysicsWorld::Impl::RebuildBody(Handle h) {
+    BodyRec& b = B(h);
+    if (b.inWorld)
+        world.removeRigidBody(b.rb.get());
+    b.solids.clear();
+    for (Handle c = 0; c < Handle(colliders.size()); ++c) {
+        const ColliderRec& cr = colliders[c];
+        if (cr.alive && cr.body == h && cr.enabled && !cr.trigger)
+            b.solids.push_back(c);
+    }
+    b.compound.reset();
+    btCollisionShape* shape = b.empty.get();
+    uint32_t group = 0, mask = 0;
+    if (b.solids.size() == 1) {
+        const ColliderRec& cr = colliders[b.solids[0]];
+        btTransform local = ToBt(cr.position, cr.rotation) * cr.offset;
+        bool identity = local.getOrigin().length2() < 1e-12f &&
+                        std::abs(std::abs(local.getRotation().w()) - 1) < 1e-6f;
+        if (identity)
+            shape = cr.shape.get();
+    }
+    if (shape == b.empty.get() && !b.solids.empty()) {
+        b.compound = std::make_unique<btCompoundShape>(true, int(b.solids.size()));
+        for (Handle c : b.solids) {
+            const ColliderRec& cr = colliders[c];
+            b.compound->addChildShape(ToBt(cr.position, cr.rotation) * cr.offset, cr.shape.get());
+        }
+        shape = b.compound.get();
+    }
+    for (Handle c : b.solids) {
+        group |= uint32_t(Group(colliders[c].layer));
+        mask |= uint32_t(Mask(colliders[c].layer));
+    }
+    b.rb->setCollisionShape(shape);
+
+    btVector3 inertia(0, 0, 0);
+    if (!b.kinematic) {
+        if (shape != b.empty.get())
+            shape->calculateLocalInertia(b.mass, inertia);
+        else
+            inertia = btVector3(1, 1, 1) * b.mass * 0.1f;
+    }
+    b.rb->setMassProps(b.kinematic ? 0 : b.mass, inertia);
+    b.rb->updateInertiaTensor();
+    int flags = b.rb->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (b.kinematic) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        b.rb->setActivationState(DISABLE_DEACTIVATION);
+    } else if (b.rb->getActivationState() == DISABLE_DEACTIVATION) {
+        b.rb->forceActivationState(ACTIVE_TAG);
+    }
+    b.rb->setCollisionFlags(flags);
+    b.rb->setLinearFactor(ToBt(b.linearFactor));
+    b.rb->setAngularFactor(ToBt(b.angularFactor));
+    b.rb->setDamping(DampingFor(b.drag, stepDt), DampingFor(b.angularDrag, stepDt));
+    if (b.kinematic) {
+        b.rb->setLinearVelocity(btVector3(0, 0, 0));
+        b.rb->setAngularVelocity(btVector3(0, 0, 0));
+    }
+    // An empty body collides with nothing but still moves.
+    world.addRigidBody(b.rb.get(), int(group), b.solids.empty() ? 0 : int(mask));
+    // addRigidBody sets the world's gravity; honour the body's own switch.
+    if (!b.useGravity || b.kinematic)
+        b.rb->setGravity(btVector3(0, 0, 0));
+    b.inWorld = true;
+    b.rb->activate();
+}
+
+void PhysicsWorld::SetBodyPose(Handle h, Vec3 p, Quat q) {
+    BodyRec& b = impl_->B(h);
+    btTransform t = ToBt(p, q);
+    b.rb->setWorldTransform(t);
+    b.rb->setInterpolationWorldTransform(t);
+    b.motion->setWorldTransform(t);
+    if (b.inWorld)
+        impl_->world.updateSingleAabb(b.rb.get());
+    b.rb->activate();
+}
+
+void PhysicsWorld::MoveKinematic(Handle h, Vec3 p, Quat q) {
+    BodyRec& b = impl_->B(h);
+    if (!b.kinematic) {
+        SetBodyPose(h, p, q);
+        return;
+    }
+    // The step derives the body's velocity from this target; the body is placed there
+    // now as well, so queries before the step see it where its transform says.
+    btTransform t = ToBt(p, q);
+    b.motion->setWorldTransform(t);
+    b.rb->setWorldTransform(t);
+    if (b.inWorld)
+        impl_->world.updateSingleAabb(b.rb.get());
+}
+
+void PhysicsWorld::GetBodyPose(Handle h, Vec3& p, Quat& q) const {
+    const btTransform& t = impl_->B(h).rb->getWorldTransform();
+    p = FromBt(t.getOrigin());
+    q = FromBt(t.getRotation());
+}
+
+Vec3 PhysicsWorld::Velocity(Handle h) const {
+    return FromBt(impl_->B(h).rb->getLinearVelocity());
+}
+
+void PhysicsWorld::SetVelocity(Handle h, Vec3 v) {
+    BodyRec& b = impl_->B(h);
+    if (b.kinematic)
+        return;
+    b.rb->setLinearVelocity(ToBt(v));
+    if (v != Vec3(0))
+        b.rb->activate();
+}
+
+Vec3 PhysicsWorld::AngularVelocity(Handle h) const {
+    return FromBt(impl_->B(h).rb->getAngularVelocity());
+}
+
+void PhysicsWorld::SetAngularVelocity(Handle h, Vec3 w) {
+    BodyRec& b = impl_->B(h);
+    if (b.kinematic)
+        return;
+    // Bullet leaves the angular factor out here; frozen axes must stay frozen.
+    b.rb->setAngularVelocity(ToBt(w * b.angularFactor));
+    if (w != Vec3(0))
+        b.rb->activate();
+}
+
+float PhysicsWorld::Mass(Handle h) const {
+    return impl_->B(h).mass;
+}
+
+void PhysicsWorld::SetMass(Handle h, float m) {
+    impl_->B(h).mass = std::max(m, 1e-7f);
+    impl_->RebuildBody(h);
+}
+
+bool PhysicsWorld::IsKinematic(Handle h) const {
+    return impl_->B(h).kinematic;
+}
+
+void PhysicsWorld::SetKinematic(Handle h, bool on) {
+    BodyRec& b = impl_->B(h);
+    if (b.kinematic == on)
+        return;
+    b.kinematic = on;
+    if (on)
+        b.motion->setWorldTransform(b.rb->getWorldTransform());
+    // Mesh colliders change between hull and triangle form with the body's kind.
+    for (ColliderRec& c : impl_->colliders)
+        if (c.alive && c.body == h && c.def.type == ShapeType::Mesh)
+            impl_->BuildShape(c);
+    impl_->RebuildBody(h);
+}
+
+bool PhysicsWorld::UsesGravity(Handle h) const {
+    return impl_->B(h).useGravity;
+}
+
+void PhysicsWorld::SetUseGravity(Handle h, bool on) {
+    BodyRec& b = impl_->B(h);
+    b.useGravity = on;
+    if (!b.kinematic)
+        b.rb->setGravity(on ? impl_->world.getGravity() : btVector3(0, 0, 0));
+    b.rb->activate();
+}
+
+void PhysicsWorld::SetDrag(Handle h, float drag, float angularDrag) {
+    BodyRec& b = impl_->B(h);
+    b.drag = std::max(0.0f, drag);
+    b.angularDrag = std::max(0.0f, angularDrag);
+    b.rb->setDamping(DampingFor(b.drag, impl_->stepDt), DampingFor(b.angularDrag, impl_->stepDt));
+}
+
+void PhysicsWorld::SetFactors(Handle h, Vec3 lin, Vec3 ang) {
+    BodyRec& b = impl_->B(h);
+    b.linearFactor = lin;
+    b.angularFactor = ang;
+    b.rb->setLinearFactor(ToBt(lin));
+    b.rb->setAngularFactor(ToBt(ang));
+    b.rb->setAngularVelocity(b.rb->getAngularVelocity() * ToBt(ang));
+    b.rb->setLinearVelocity(b.rb->getLinearVelocity() * ToBt(lin));
+}
+
+Vec3 PhysicsWorld::AngularFactor(Handle h) const {
+    return impl_->B(h).angularFactor;
+}
+
+bool PhysicsWorld::IsSleeping(Handle h) const {
+    const BodyRec& b = impl_->B(h);
+    return !b.kinematic && !b.rb->isActive();
+}
+
+void PhysicsWorld::WakeUp(Handle h) {
+    impl_->B(h).rb->activate(true);
+}
+
+void PhysicsWorld::Sleep(Handle h) {
+    BodyRec& b = impl_->B(h);
+    if (b.kinematic)
+        return;
+    b.rb->setLinearVelocity(btVector3(0, 0, 0));
+    b.rb->setAngularVelocity(btVector3(0, 0, 0));
+    b.rb->setActivationState(ISLAND_SLEEPING);
+}
+
+void PhysicsWorld::AddForce(Handle h, Vec3 f, ForceMode mode) {
+    BodyRec& b = impl_->B(h);
+    if (b.kinematic)
+        return;
+    btRigidBody& rb = *b.rb;
+    switch (mode) {
+    case ForceMode::Force:
+        rb.applyCentralForce(ToBt(f));
+        break;
+    case ForceMode::Acceleration:
+        rb.applyCentralForce(ToBt(f * b.mass));
+        break;
+    case ForceMode::Impulse:
+        rb.applyCentralImpulse(ToBt(f));
+        break;
+    case ForceMode::VelocityChange:
+        rb.setLinearVelocity(rb.getLinearVelocity() + ToBt(f * b.linearFactor));
+        break;
+    }
+    rb.activate();
+}
+
+void PhysicsWorld::AddForceAtPosition(Handle h, Vec3 f, Vec3 point, ForceMode mode) {
+    BodyRec& b = impl_->B(h);
+    if (b.kinematic)
+        return;
+    btRigidBody& rb = *b.rb;
+    btVector3 rel = ToBt(point) - rb.getCenterOfMassPosition();
+    switch (mode) {
+    case ForceMode::Force:
+        rb.applyForce(ToBt(f), rel);
+        break;
+    case ForceMode::Acceleration:
+        rb.applyForce(ToBt(f * b.mass), rel);
+        break;
+    case ForceMode::Impulse:
+        rb.applyImpulse(ToBt(f), rel);
+        break;
+    case ForceMode::VelocityChange:
+        rb.applyImpulse(ToBt(f * b.mass), rel);
+        break;
+    }
+    rb.activate();
+}
+
+void PhysicsWorld::AddTorque(Handle h, Vec3 t, ForceMode mode) {
+    BodyRec& b = impl_->B(h);
+    if (b.kinematic)
+        return;
+    btRigidBody& rb = *b.rb;
+    btVector3 inertia = rb.getLocalInertia();
+    switch (mode) {
+    case ForceMode::Force:
+        rb.applyTorque(ToBt(t));
+        break;
+    case ForceMode::Acceleration:
+        rb.applyTorque(ToBt(t) * inertia);
+        break;
+    case ForceMode::Impulse:
+        rb.applyTorqueImpulse(ToBt(t));
+        break;
+    case ForceMode::VelocityChange:
+        rb.setAngularVelocity(rb.getAngularVelocity() + ToBt(t * b.angularFactor));
+        break;
+    }
+    rb.activate();
+}
+
+Vec3 PhysicsWorld::WorldCenterOfMass(Handle h) const {
+    return FromBt(impl_->B(h).rb->getCenterOfMassPosition());
+}
+
+// --- Colliders ------------------------------------------------------------------------
+
+void PhysicsWorld::Impl::PlaceOwnObject(Handle h) {
+    ColliderRec& c = colliders[h];
+    c.object->setWorldTransform(ColliderWorld(c));
+}
+
+void PhysicsWorld::Impl::AddOwnObject(Handle h) {
+    ColliderRec& c = colliders[h];
+    if (!c.object) {
+        c.object = std::make_unique<btCollisionObject>();
+        c.object->setUserIndex(h);
+        c.object->setUserIndex2(kKindCollider);
+    }
+    c.object->setCollisionShape(c.shape.get());
+    int flags = 0;
+    if (c.trigger)
+        flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    if (c.body != kNone) {
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+        c.object->forceActivationState(DISABLE_DEACTIVATION);
+    } else {
+        flags |= btCollisionObject::CF_STATIC_OBJECT;
+        c.object->forceActivationState(ISLAND_SLEEPING);
+    }
+    c.object->setCollisionFlags(flags);
+    c.object->setFriction(0.6f);
+    PlaceOwnObject(h);
+    world.addCollisionObject(c.object.get(), Group(c.layer), Mask(c.layer));
+    c.inWorld = true;
+}
+
+void PhysicsWorld::Impl::RemoveOwnObject(Handle h) {
+    ColliderRec& c = colliders[h];
+    if (c.inWorld)
+        world.removeCollisionObject(c.object.get());
+    c.inWorld = false;
+}
+
+Handle PhysicsWorld::CreateCollider(const ShapeDef& shape, Handle body, Vec3 position,
+                                    Quat rotation, Vec3 scale, int layer, bool isTrigger) {
+    Impl& I = *impl_;
+    Handle h;
+    if (!I.freeColliders.empty()) {
+        h = I.freeColliders.back();
+        I.freeColliders.pop_back();
+    } else {
+        h = Handle(I.colliders.size());
+        I.colliders.emplace_back();
+    }
+    ColliderRec& c = I.colliders[h];
+    c = ColliderRec{};
+    c.alive = true;
+    c.def = shape;
+    c.scale = scale;
+    c.body = body;
+    c.position = position;
+    c.rotation = rotation;
+    c.layer = layer & 31;
+    c.trigger = isTrigger;
+    I.BuildShape(c);
+    if (body != kNone && !isTrigger)
+        I.RebuildBody(body);
+    else
+        I.AddOwnObject(h);
+    return h;
+}
+
+void PhysicsWorld::DestroyCollider(Handle h) {
+    Impl& I = *impl_;
+    ColliderRec& c = I.C(h);
+    SetColliderEnabled(h, false);
+    c.zombie = true;
+    I.zombies.push_back(h);
+}
+
+void PhysicsWorld::SetColliderShape(Handle h, const ShapeDef& shape, Vec3 scale) {
+    Impl& I = *impl_;
+    ColliderRec& c = I.C(h);
+    c.def = shape;
+    c.scale = scale;
+    bool own = c.inWorld;
+    if (own)
+        I.RemoveOwnObject(h);
+    I.BuildShape(c);
+    if (own)
+        I.AddOwnObject(h);
+    else if (c.body != kNone && c.enabled && !c.trigger)
+        I.RebuildBody(c.body);
+}
+
+void PhysicsWorld::SetColliderPose(Handle h, Vec3 p, Quat q) {
+    Impl& I = *impl_;
+    ColliderRec& c = I.C(h);
+    if (glm::all(glm::equal(c.position, p)) && c.rotation == q)
+        return;
+    c.position = p;
+    c.rotation = q;
+    if (c.inWorld) {
+        I.PlaceOwnObject(h);
+        I.world.updateSingleAabb(c.object.get());
+    } else if (c.body != kNone && c.enabled && !c.trigger) {
+        I.RebuildBody(c.body);
+    }
+}
+
+void PhysicsWorld::SetColliderLayer(Handle h, int layer) {
+    Impl& I = *impl_;
+    ColliderRec& c = I.C(h);
+    if (c.layer == (layer & 31))
+        return;
+    c.layer = layer & 31;
+    if (c.inWorld) {
+        I.RemoveOwnObject(h);
+        I.AddOwnObject(h);
+    } else if (c.body != kNone && c.enabled && !c.trigger) {
+        I.RebuildBody(c.body);
+    }
+}
+
+void PhysicsWorld::SetColliderTrigger(Handle h, bool on) {
+    Impl& I = *impl_;
+    ColliderRec& c = I.C(h);
+    if (c.trigger == on)
+        return;
+    bool enabled = c.enabled;
+    SetColliderEnabled(h, false);
+    c.trigger = on;
+    SetColliderEnabled(h, enabled);
+}
+
+void PhysicsWorld::SetColliderEnabled(Handle h, bool on) {
+    Impl& I = *impl_;
+    ColliderRec& c = I.C(h);
+    if (c.zombie || c.enabled == on)
+        return;
+    c.enabled = on;
+    bool inBody = c.body != kNone && !c.trigger;
+    if (inBody) {
+        I.RebuildBody(c.body);
+    } else if (on) {
+        I.AddOwnObject(h);
+    } else {
+        I.RemoveOwnObject(h);
+    }
+}
+
+bool PhysicsWorld::ColliderEnabled(Handle h) const {
+    return impl_->C(h).enabled;
+}
+Handle PhysicsWorld::ColliderBody(Handle h) const {
+    return impl_->C(h).body;
+}
+int PhysicsWorld::ColliderLayer(Handle h) const {
+    return impl_->C(h).layer;
+}
+bool PhysicsWorld::ColliderIsTrigger(Handle h) const {
+    return impl_->C(h).trigger;
+}
+
+Aabb PhysicsWorld::ColliderBounds(Handle h) const {
+    const ColliderRec& c = impl_->C(h);
+    if (!c.enabled)
+        return {};
+    btVector3 mn, mx;
+    c.shape->getAabb(impl_->ColliderWorld(c), mn, mx);
+    return {FromBt(mn), FromBt(mx)};
+}
+
+// --- Stepping and pair tracking ---------------------------------------------------------
+
+Handle PhysicsWorld::Impl::ResolveCollider(const btCollisionObject* obj, int childIndex) const {
+    if (obj->getUserIndex2() == kKindCollider)
+        return obj->getUserIndex();
+    const BodyRec& b = bodies[obj->getUserIndex()];
+    if (b.solids.empty())
+        return kNone;
+    if (!b.compound)
+        return b.solids[0];
+    if (childIndex >= 0 && childIndex < int(b.solids.size()))
+        return b.solids[childIndex];
+    return b.solids[0];
+}
+
+void PhysicsWorld::Step(float dt) {
+    Impl& I = *impl_;
+    if (std::abs(dt - I.stepDt) > 1e-6f) {
+        I.stepDt = dt;
+        for (BodyRec& b : I.bodies)
+            if (b.alive)
+                b.rb->setDamping(DampingFor(b.drag, dt), DampingFor(b.angularDrag, dt));
+    }
+    for (BodyRec& b : I.bodies)
+        if (b.alive)
+            b.preStepVelocity = b.rb->getLinearVelocity();
+    // Triggers on bodies follow them.
+    for (Handle h = 0; h < Handle(I.colliders.size()); ++h) {
+        ColliderRec& c = I.colliders[h];
+        if (c.inWorld && c.body != kNone)
+            I.PlaceOwnObject(h);
+    }
+
+    I.world.stepSimulation(dt, 0);
+
+    // Gather touching pairs from the contact manifolds.
+    I.raw.clear();
+    int nm = I.dispatcher.getNumManifolds();
+    for (int m = 0; m < nm; ++m) {
+        btPersistentManifold* man = I.dispatcher.getManifoldByIndexInternal(m);
+        const btCollisionObject* o0 = man->getBody0();
+        const btCollisionObject* o1 = man->getBody1();
+        bool trig = (o0->getCollisionFlags() | o1->getCollisionFlags()) &
+                    btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        float touch = trig ? kTriggerTouch : kSolidTouch;
+        bool asleep = !o0->isActive() && !o1->isActive();
+        for (int k = 0; k < man->getNumContacts(); ++k) {
+            const btManifoldPoint& pt = man->getContactPoint(k);
+            if (pt.getDistance() > touch)
+                continue;
+            Handle c0 = I.ResolveCollider(o0, pt.m_index0);
+            Handle c1 = I.ResolveCollider(o1, pt.m_index1);
+            if (c0 == kNone || c1 == kNone || c0 == c1)
+                continue;
+            ContactPointData d;
+            d.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+            d.normal = FromBt(pt.m_normalWorldOnB); // from o1 towards o0
+            d.separation = pt.getDistance();
+            if (c0 > c1) {
+                std::swap(c0, c1);
+                d.normal = -d.normal;
+            }
+            uint64_t key = (uint64_t(uint32_t(c0)) << 32) | uint32_t(c1);
+            I.raw.push_back({key, trig, asleep, d});
+            if (trig)
+                break; // one overlap is enough for a trigger
+        }
+    }
+    std::stable_sort(
+        I.raw.begin(), I.raw.end(),
+        [](const Impl::RawPoint& x, const Impl::RawPoint& y) { return x.key < y.key; });
+
+    pairs_.clear();
+    points_.clear();
+    I.current.clear();
+    auto bodyVel = [&](Handle c) {
+        Handle b = I.colliders[c].body;
+        return b == kNone ? Vec3(0) : FromBt(I.bodies[b].preStepVelocity);
+    };
+    auto emit = [&](uint64_t key, bool trig, PairState st, size_t from, size_t to) {
+        ContactPair p;
+        p.asleep = from < to && I.raw[from].asleep;
+        p.a = Handle(key >> 32);
+        p.b = Handle(key & 0xFFFFFFFFu);
+        p.state = st;
+        p.trigger = trig;
+        p.relativeVelocity = bodyVel(p.a) - bodyVel(p.b);
+        p.firstPoint = int(points_.size());
+        if (!trig)
+            for (size_t i = from; i < to; ++i)
+                points_.push_back(I.raw[i].p);
+        p.pointCount = int(points_.size()) - p.firstPoint;
+        pairs_.push_back(p);
+    };
+    size_t r = 0, prev = 0;
+    while (r < I.raw.size() || prev < I.previous.size()) {
+        uint64_t curKey = r < I.raw.size() ? I.raw[r].key : UINT64_MAX;
+        uint64_t prevKey = prev < I.previous.size() ? I.previous[prev].key : UINT64_MAX;
+        if (prevKey < curKey) {
+            emit(prevKey, I.previous[prev].trigger, PairState::Exit, 0, 0);
+            ++prev;
+            continue;
+        }
+        size_t end = r;
+        while (end < I.raw.size() && I.raw[end].key == curKey)
+            ++end;
+        bool trig = I.raw[r].trigger;
+        emit(curKey, trig, prevKey == curKey ? PairState::Stay : PairState::Enter, r, end);
+        I.current.push_back({curKey, trig});
+        if (prevKey == curKey)
+            ++prev;
+        r = end;
+    }
+    std::swap(I.previous, I.current);
+
+    // Destroyed colliders have had their exits reported: free them now.
+    for (Handle z : I.zombies) {
+        ColliderRec& c = I.colliders[z];
+        c = ColliderRec{};
+        I.freeColliders.push_back(z);
+    }
+    I.zombies.clear();
+}
+
+void PhysicsWorld::TakePairsOf(Handle collider, std::vector<ContactPair>& out) {
+    auto& prev = impl_->previous;
+    size_t w = 0;
+    for (size_t i = 0; i < prev.size(); ++i) {
+        Handle a = Handle(prev[i].key >> 32), b = Handle(prev[i].key & 0xFFFFFFFFu);
+        if (a == collider || b == collider) {
+            ContactPair p;
+            p.a = a;
+            p.b = b;
+            p.state = PairState::Exit;
+            p.trigger = prev[i].trigger;
+            out.push_back(p);
+        } else {
+            prev[w++] = prev[i];
+        }
+    }
+    prev.resize(w);
+}
+
+// --- Queries ------------------------------------------------------------------------------
+
+namespace {
+
+bool Accept(const PhysicsWorld::Impl& I, Handle c, uint32_t mask, bool triggers) {
+    if (c == kNone)
+        return false;
+    const ColliderRec& r = I.colliders[c];
+    return r.enabled && ((mask >> r.layer) & 1u) && (triggers || !r.trigger);
+}
+
+struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
+    const PhysicsWorld::Impl& I;
+    uint32_t mask;
+    bool triggers;
+    Handle collider = kNone;
+    RayCallback(const PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to,
+                uint32_t m, bool t)
+        : ClosestRayResultCallback(from, to), I(impl), mask(m), triggers(t) {}
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(uint32_t(proxy->m_collisionFilterGroup) & mask))
+            return false;
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (!triggers && (obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE))
+            return false;
+        return true;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Handle c = I.ResolveCollider(r.m_collisionObject, child);
+        if (!Accept(I, c, mask, triggers))
+            return m_closestHitFraction;
+        collider = c;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+struct OverlapCallback : btCollisionWorld::ContactResultCallback {
+    const PhysicsWorld::Impl& I;
+    uint32_t mask;
+    bool triggers;
+    std::vector<Handle>& out;
+    OverlapCallback(const PhysicsWorld::Impl& impl, uint32_t m, bool t, std::vector<Handle>& o)
+        : I(impl), mask(m), triggers(t), out(o) {
+        m_collisionFilterGroup = -1;
+        m_collisionFilterMask = int(m);
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(uint32_t(proxy->m_collisionFilterGroup) & mask))
+            return false;
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return triggers || !(obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    const btCollisionObject* probe = nullptr;
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper* w1, int, int) override {
+        if (cp.getDistance() > 0)
+            return 0;
+        // The probe may come first or second, depending on Bullet's ordering of the pair.
+        const btCollisionObjectWrapper* other = w0->getCollisionObject() == probe ? w1 : w0;
+        Handle c = I.ResolveCollider(other->getCollisionObject(), other->m_index);
+        if (Accept(I, c, mask, triggers) && std::find(out.begin(), out.end(), c) == out.end())
+            out.push_back(c);
+        return 0;
+    }
+};
+
+} // namespace
+
+bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
+                           bool hitTriggers, RayHit& hit) const {
+    float len = glm::length(direction);
+    if (len < 1e-12f || maxDistance <= 0)
+        return false;
+    Vec3 dir = direction / len;
+    float dist = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+    btVector3 from = ToBt(origin), to = ToBt(origin + dir * dist);
+    RayCallback cb(*impl_, from, to, layerMask, hitTriggers);
+    cb.m_collisionFilterGroup = -1;
+    cb.m_collisionFilterMask = int(layerMask);
+    impl_->world.rayTest(from, to, cb);
+    if (!cb.hasHit() || cb.collider == kNone)
+        return false;
+    hit.collider = cb.collider;
+    hit.point = FromBt(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * dist;
+    return true;
+}
+
+namespace {
+
+void Overlap(const PhysicsWorld::Impl& I, btCollisionShape& shape, const btTransform& pose,
+             uint32_t mask, bool triggers, std::vector<Handle>& out) {
+    btCollisionObject probe;
+    probe.setCollisionShape(&shape);
+    probe.setWorldTransform(pose);
+    probe.setUserIndex(kNone);
+    probe.setUserIndex2(-1);
+    OverlapCallback cb(I, mask, triggers, out);
+    cb.probe = &probe;
+    const_cast<btDiscreteDynamicsWorld&>(I.world).contactTest(&probe, cb);
+    std::sort(out.begin(), out.end());
+}
+
+} // namespace
+
+void PhysicsWorld::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, bool hitTriggers,
+                                 std::vector<Handle>& out) const {
+    out.clear();
+    btSphereShape s(std::max(radius, 1e-4f));
+    Overlap(*impl_, s, ToBt(centre, Quat(1, 0, 0, 0)), layerMask, hitTriggers, out);
+}
+
+void PhysicsWorld::OverlapCapsule(Vec3 p0, Vec3 p1, float radius, uint32_t layerMask,
+                                  bool hitTriggers, std::vector<Handle>& out) const {
+    out.clear();
+    Vec3 axis = p1 - p0;
+    float len = glm::length(axis);
+    if (len < 1e-5f) {
+        OverlapSphere(p0, radius, layerMask, hitTriggers, out);
+        return;
+    }
+    btCapsuleShape s(std::max(radius, 1e-4f), len);
+    // Bullet's capsule runs along y: turn y onto the segment.
+    Quat q(Vec3(0, 1, 0), axis / len);
+    Overlap(*impl_, s, ToBt((p0 + p1) * 0.5f, q), layerMask, hitTriggers, out);
+}
+
+// --- Joints ---------------------------------------------------------------------------
+
+Handle PhysicsWorld::CreateJoint(Handle a, Handle b, const JointDef& def) {
+    Impl& I = *impl_;
+    btRigidBody& ra = *I.B(a).rb;
+    btTransform frameA(btQuaternion::getIdentity(), ToBt(def.anchor));
+    std::unique_ptr<btGeneric6DofConstraint> con;
+    btTransform anchorWorld = ra.getWorldTransform() * frameA;
+    if (b != kNone) {
+        btRigidBody& rbB = *I.B(b).rb;
+        // Keep the bodies' present relative orientation as the rest pose.
+        btTransform frameB = rbB.getWorldTransform().inverse() * anchorWorld;
+        frameB.setOrigin(ToBt(def.connectedAnchor));
+        con = std::make_unique<btGeneric6DofConstraint>(ra, rbB, frameA, frameB, true);
+    } else {
+        con = std::make_unique<btGeneric6DofConstraint>(ra, frameA, true);
+        // The single-body form ties frameA to a fixed world frame at the body's place.
+    }
+    auto limits = [](JointMotion m, float lim, float& lo, float& hi) {
+        if (m == JointMotion::Locked)
+            lo = hi = 0;
+        else if (m == JointMotion::Limited)
+            lo = -lim, hi = lim;
+        else
+            lo = 1, hi = -1; // free
+    };
+    float lo[3], hi[3], alo[3], ahi[3];
+    for (int i = 0; i < 3; ++i) {
+        limits(def.linear[i], def.linearLimit, lo[i], hi[i]);
+        limits(def.angular[i], def.angularLimit, alo[i], ahi[i]);
+    }
+    con->setLinearLowerLimit(btVector3(lo[0], lo[1], lo[2]));
+    con->setLinearUpperLimit(btVector3(hi[0], hi[1], hi[2]));
+    con->setAngularLowerLimit(btVector3(alo[0], alo[1], alo[2]));
+    con->setAngularUpperLimit(btVector3(ahi[0], ahi[1], ahi[2]));
+    Handle h;
+    if (!I.freeJoints.empty()) {
+        h = I.freeJoints.back();
+        I.freeJoints.pop_back();
+    } else {
+        h = Handle(I.joints.size());
+        I.joints.emplace_back();
+    }
+    I.joints[h].alive = true;
+    I.joints[h].constraint = std::move(con);
+    I.world.addConstraint(I.joints[h].constraint.get(), true);
+    ra.activate();
+    if (b != kNone)
+        I.B(b).rb->activate();
+    return h;
+}
+
+void PhysicsWorld::DestroyJoint(Handle h) {
+    Impl& I = *impl_;
+    assert(h >= 0 && h < Handle(I.joints.size()) && I.joints[h].alive && "joint handle is stale");
+    I.world.removeConstraint(I.joints[h].constraint.get());
+    I.joints[h].constraint->getRigidBodyA().activate();
+    I.joints[h].constraint->getRigidBodyB().activate();
+    I.joints[h] = JointRec{};
+    I.freeJoints.push_back(h);
+}
+
+// --- Diagnostics --------------------------------------------------------------------------
+
+int PhysicsWorld::BodyCount() const {
+    return int(std::count_if(impl_->bodies.begin(), impl_->bodies.end(),
+                             [](const BodyRec& b) { return b.alive; }));
+}
+
+int PhysicsWorld::ColliderCount() const {
+    return int(std::count_if(impl_->colliders.begin(), impl_->colliders.end(),
+                             [](const ColliderRec& c) { return c.alive && !c.zombie; }));
+}
+
+} // namespace qb::physics

@@ -1,0 +1,147 @@
+#include "PhysicsTestScene.h"
+
+namespace qb::test {
+
+using CallbackTest = PhysicsFixture;
+
+TEST_F(CallbackTest, TriggerReportsEnterStayExitAndExitOnDisable) {
+    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    auto* zoneLog = zone->AddComponent<CallbackRecorder>();
+    GameObject* ball = Make("Ball");
+    ball->transform().SetPosition({0, 3, 0});
+    ball->AddComponent<SphereCollider>()->radius = 0.25f;
+    ball->AddComponent<Rigidbody>()->SetUseGravity(false);
+    auto* ballLog = ball->AddComponent<CallbackRecorder>();
+    ballLog->SetEnabled(false); // disabled behaviours still hear physics
+
+    Steps(2);
+    EXPECT_TRUE(zoneLog->calls.empty());
+    ball->transform().SetPosition({0, 0, 0});
+    Steps(1);
+    EXPECT_EQ(zoneLog->calls, std::vector<std::string>{"TriggerEnter Ball"});
+    EXPECT_EQ(ballLog->calls, std::vector<std::string>{"TriggerEnter Zone"});
+    Steps(3);
+    EXPECT_EQ(zoneLog->Count("TriggerStay Ball"), 3);
+    ball->transform().SetPosition({0, 5, 0});
+    Steps(1);
+    EXPECT_EQ(zoneLog->calls.back(), "TriggerExit Ball");
+    EXPECT_EQ(ballLog->calls.back(), "TriggerExit Zone");
+
+    // Back in, then the ball's collider is switched off while inside: it leaves.
+    ball->transform().SetPosition({0, 0, 0});
+    Steps(1);
+    EXPECT_EQ(zoneLog->calls.back(), "TriggerEnter Ball");
+    ball->GetComponent<SphereCollider>()->SetEnabled(false);
+    Steps(1);
+    EXPECT_EQ(zoneLog->calls.back(), "TriggerExit Ball");
+    EXPECT_EQ(zoneLog->Count("TriggerExit Ball"), 2);
+    Steps(3);
+    EXPECT_EQ(zoneLog->Count("TriggerExit Ball"), 2) << "one exit only";
+}
+
+TEST_F(CallbackTest, DestroyingAColliderInsideATriggerReportsItsExit) {
+    GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
+    auto* zoneLog = zone->AddComponent<CallbackRecorder>();
+    GameObject* bone = Box("Bone", {0, 0, 0}, {0.3f, 0.3f, 0.3f});
+    bone->AddComponent<Rigidbody>()->SetUseGravity(false);
+    Steps(1);
+    ASSERT_EQ(zoneLog->Count("TriggerEnter Bone"), 1);
+    Destroy(bone);
+    Frames(2);
+    EXPECT_EQ(zoneLog->Count("TriggerExit Bone"), 1);
+}
+
+TEST_F(CallbackTest, CollisionEntersOnceAndStaysWithVelocityAndContacts) {
+    GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    auto* groundLog = ground->AddComponent<CallbackRecorder>();
+    GameObject* cap = Capsule("Capsule", {0, 1.5f, 0});
+    cap->GetComponent<Rigidbody>()->SetFreezeRotation(true);
+    auto* capLog = cap->AddComponent<CallbackRecorder>();
+
+    bool sawEnter = false;
+    for (int i = 0; i < 40 && !sawEnter; ++i) {
+        Steps(1);
+        sawEnter = capLog->Count("CollisionEnter Ground") == 1;
+    }
+    ASSERT_TRUE(sawEnter);
+    // The record as the capsule sees it: it came down onto the ground.
+    EXPECT_LT(capLog->lastRelativeVelocity.y, -1.0f);
+    ASSERT_GT(capLog->lastContactCount, 0);
+    EXPECT_GT(capLog->lastContact.normal.y, 0.9f) << "normals point from the other towards us";
+    EXPECT_NEAR(capLog->lastContact.point.y, 0.0f, 0.05f);
+    EXPECT_EQ(capLog->lastContact.thisCollider, cap->GetComponent<Collider>());
+    EXPECT_EQ(capLog->lastContact.otherCollider, ground->GetComponent<Collider>());
+    // And as the ground sees it.
+    EXPECT_EQ(groundLog->Count("CollisionEnter Capsule"), 1);
+    EXPECT_GT(groundLog->lastRelativeVelocity.y, 1.0f);
+    EXPECT_LT(groundLog->lastContact.normal.y, -0.9f);
+
+    Steps(10);
+    EXPECT_EQ(capLog->Count("CollisionEnter Ground"), 1) << "enter once per contact";
+    EXPECT_GE(capLog->Count("CollisionStay Ground"), 10);
+    EXPECT_EQ(capLog->Count("CollisionExit Ground"), 0);
+
+    // Lifted away: the contact ends with one exit.
+    cap->transform().SetPosition({0, 5, 0});
+    Steps(1);
+    EXPECT_EQ(capLog->calls.back(), "CollisionExit Ground");
+    EXPECT_EQ(groundLog->calls.back(), "CollisionExit Capsule");
+}
+
+TEST_F(CallbackTest, ChildTriggerOfABodyReportsToTheBodysObject) {
+    GameObject* dog = Make("Dog");
+    dog->transform().SetPosition({0, 0, 0});
+    dog->AddComponent<CapsuleCollider>();
+    auto* rb = dog->AddComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    auto* dogLog = dog->AddComponent<CallbackRecorder>();
+    GameObject* mouth = Make("Mouth", dog);
+    mouth->transform().SetLocalPosition({0, 0, 1.5f});
+    mouth->AddComponent<SphereCollider>()->isTrigger = true;
+    auto* mouthLog = mouth->AddComponent<CallbackRecorder>();
+    ASSERT_EQ(mouth->GetComponent<Collider>()->attachedRigidbody(), rb);
+
+    GameObject* rabbit = Box("Rabbit", {0, 0, 5}, {0.5f, 0.5f, 0.5f});
+    auto* rabbitLog = rabbit->AddComponent<CallbackRecorder>();
+    Steps(1);
+    EXPECT_TRUE(mouthLog->calls.empty());
+    // The body moves; its child trigger comes along and reaches the rabbit.
+    // After 0.64 s the mouth (1.5 m ahead, radius 0.5) reaches the rabbit's face at 4.75 m.
+    rb->SetVelocity({0, 0, 5});
+    Steps(32);
+    EXPECT_EQ(mouthLog->Count("TriggerEnter Rabbit"), 1);
+    EXPECT_EQ(dogLog->Count("TriggerEnter Rabbit"), 1)
+        << "the body's object hears its child trigger";
+    EXPECT_EQ(rabbitLog->Count("TriggerEnter Mouth"), 1);
+}
+
+TEST_F(CallbackTest, LayerMatrixFiltersContactsAndQueries) {
+    LayerTable& layers = engine.layers();
+    layers.SetName(9, "Ghost");
+    const int ghost = layers.NameToLayer("Ghost");
+    GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* solid = Capsule("Solid", {-2, 1, 0});
+    GameObject* spirit = Capsule("Spirit", {2, 1, 0});
+    spirit->SetLayer(ghost);
+    layers.SetCollides(ghost, 0, false);
+    Steps(60);
+    EXPECT_NEAR(solid->transform().position().y, 0.8f, 0.05f);
+    EXPECT_LT(spirit->transform().position().y, -3.0f) << "the ghost fell through the ground";
+
+    // Queries honour the mask they are given, not the matrix.
+    spirit->GetComponent<Rigidbody>()->SetIsKinematic(true);
+    spirit->transform().SetPosition({2, 1, 0});
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({2, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Spirit");
+    ASSERT_TRUE(Physics::Raycast({2, 5, 0}, {0, -1, 0}, hit, 100, ~(1u << ghost)));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Ground");
+    EXPECT_FALSE(Physics::Raycast({2, 5, 0}, {0, -1, 0}, hit, 100, 1u << 5));
+    auto found = Physics::OverlapSphere({2, 1, 0}, 0.5f, 1u << ghost);
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0]->gameObject().name(), "Spirit");
+    EXPECT_TRUE(Physics::OverlapSphere({2, 1, 0}, 0.5f, 1u << 0).empty());
+    (void)ground;
+}
+
+} // namespace qb::test
