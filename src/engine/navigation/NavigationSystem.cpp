@@ -1,0 +1,272 @@
+// NavigationSystem: bake on scene load, agent and obstacle synchronisation, crowd stepping.
+#include "engine/navigation/NavigationSystem.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshObstacle.h"
+#include "engine/navigation/NavMeshSurface.h"
+#include "engine/physics/Collider.h"
+
+#include <algorithm>
+#include <cassert>
+#include <chrono>
+#include <cmath>
+
+namespace qb {
+
+QB_ENGINE_SYSTEM(NavigationSystem, 200);
+
+NavigationSystem::NavigationSystem(Engine& engine) : engine_(engine) {}
+
+NavigationSystem::~NavigationSystem() {
+    for (NavMeshAgent* a : agents_) {
+        a->id_ = nav::kNoAgent;
+        a->system_ = nullptr;
+    }
+    for (NavMeshObstacle* o : obstacles_) {
+        o->carved_ = nav::kNoObstacle;
+        o->system_ = nullptr;
+    }
+}
+
+NavigationSystem& NavigationSystem::Current() {
+    Engine* e = Engine::Current();
+    assert(e && "no engine is running: create an Engine before using navigation");
+    NavigationSystem* s = e->GetSystem<NavigationSystem>();
+    assert(s && "the navigation module is not linked into this program");
+    return *s;
+}
+
+// --- Bake ---------------------------------------------------------------------------------
+
+namespace {
+
+/// Adds one static collider's shape to the soup (round shapes by their bounds).
+void AddCollider(const Collider& c, nav::TriangleSoup& soup) {
+    const Transform& t = c.transform();
+    physics::ShapeDef d = c.ShapeDefinition();
+    Vec3 s = glm::abs(t.lossyScale());
+    switch (d.type) {
+    case physics::ShapeType::Box:
+        soup.AddBox(t.TransformPoint(d.centre), d.size * s * 0.5f, t.rotation());
+        break;
+    case physics::ShapeType::Mesh:
+        if (d.mesh) {
+            uint32_t base = uint32_t(soup.vertices.size());
+            for (const Vec3& v : d.mesh->vertices)
+                soup.vertices.push_back(t.TransformPoint(v));
+            for (uint32_t i : d.mesh->indices)
+                soup.indices.push_back(i < d.mesh->vertices.size() ? base + i : base);
+        }
+        break;
+    default: {
+        Bounds b = c.bounds();
+        soup.AddBox(b.center, b.extents);
+        break;
+    }
+    }
+}
+
+} // namespace
+
+bool NavigationSystem::Bake() {
+    nav::BakeSettings s;
+    uint32_t mask = 0xFFFFFFFFu;
+    if (auto* surf = engine_.FindObjectOfType<NavMeshSurface>()) {
+        s.agentRadius = surf->agentRadius;
+        s.agentHeight = surf->agentHeight;
+        s.maxSlope = surf->maxSlope;
+        s.stepHeight = surf->stepHeight;
+        mask = uint32_t(surf->layerMask);
+        s.cellSize = surf->cellSize > 0 ? surf->cellSize : std::max(0.1f, surf->agentRadius / 3.0f);
+    } else {
+        s.cellSize = std::max(0.1f, s.agentRadius / 3.0f);
+    }
+    s.cellHeight = std::max(0.05f, s.cellSize * 0.5f);
+    return Bake(s, mask);
+}
+
+bool NavigationSystem::Bake(const nav::BakeSettings& settings, uint32_t layerMask) {
+    auto t0 = std::chrono::steady_clock::now();
+    nav::TriangleSoup soup;
+    for (Collider* c : engine_.FindObjectsOfType<Collider>()) {
+        if (!c->enabled() || c->isTrigger || c->attachedRigidbody())
+            continue;
+        if (!((layerMask >> c->gameObject().layer()) & 1u))
+            continue;
+        AddCollider(*c, soup);
+    }
+    // Old cuts and agents belong to the old mesh.
+    for (NavMeshObstacle* o : obstacles_)
+        o->carved_ = nav::kNoObstacle;
+    for (NavMeshAgent* a : agents_)
+        a->id_ = nav::kNoAgent;
+    std::string error;
+    bool ok = world_.Bake(soup, settings, error);
+    if (!ok) {
+        Log::Warning("Navigation mesh not built: " + error);
+        return false;
+    }
+    double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    Log::Info("Navigation mesh built: " + std::to_string(world_.PolygonCount()) + " polygons in " +
+              std::to_string(int(ms)) + " ms");
+    for (NavMeshAgent* a : agents_)
+        Place(*a);
+    for (NavMeshObstacle* o : obstacles_)
+        SyncObstacle(*o);
+    return true;
+}
+
+void NavigationSystem::OnSceneActivated(Scene&) {
+    if (engine_.FindObjectOfType<NavMeshSurface>() || engine_.FindObjectOfType<NavMeshAgent>())
+        Bake();
+}
+
+// --- Registration ---------------------------------------------------------------------------
+
+void NavigationSystem::AddAgent(NavMeshAgent& a) {
+    a.system_ = this;
+    if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end())
+        agents_.push_back(&a);
+    Place(a);
+}
+
+void NavigationSystem::RemoveAgent(NavMeshAgent& a) {
+    world_.RemoveAgent(a.id_);
+    a.id_ = nav::kNoAgent;
+    agents_.erase(std::remove(agents_.begin(), agents_.end(), &a), agents_.end());
+}
+
+void NavigationSystem::Place(NavMeshAgent& a) {
+    world_.RemoveAgent(a.id_);
+    a.applied_ = a.Params();
+    Vec3 p = a.transform().position() - Vec3(0, a.baseOffset, 0);
+    a.id_ = world_.AddAgent(p, a.applied_);
+    a.written_ = false;
+    if (a.id_ != nav::kNoAgent && a.wantsPath_ && !a.arrived_) {
+        if (a.isStopped_)
+            world_.Halt(a.id_);
+        else
+            world_.SetDestination(a.id_, a.destination_);
+    }
+}
+
+void NavigationSystem::AddObstacle(NavMeshObstacle& o) {
+    o.system_ = this;
+    if (std::find(obstacles_.begin(), obstacles_.end(), &o) == obstacles_.end())
+        obstacles_.push_back(&o);
+    SyncObstacle(o);
+}
+
+void NavigationSystem::RemoveObstacle(NavMeshObstacle& o) {
+    Uncarve(o);
+    obstacles_.erase(std::remove(obstacles_.begin(), obstacles_.end(), &o), obstacles_.end());
+}
+
+// --- Obstacles --------------------------------------------------------------------------------
+
+void NavigationSystem::Carve(NavMeshObstacle& o) {
+    const Transform& t = o.transform();
+    Vec3 s = glm::abs(t.lossyScale());
+    Quat q = t.rotation();
+    // The tile cache turns boxes about the vertical only: keep the yaw.
+    Vec3 f = q * Vec3(0, 0, 1);
+    float yaw = std::atan2(f.x, f.z);
+    if (o.shape == NavMeshObstacleShape::Box) {
+        o.carved_ = world_.AddBoxObstacle(t.TransformPoint(o.center), o.size * s * 0.5f, yaw);
+    } else {
+        float r = o.radius * std::max(s.x, s.z);
+        float h = o.height * s.y;
+        o.carved_ =
+            world_.AddCylinderObstacle(t.TransformPoint(o.center) - Vec3(0, h * 0.5f, 0), r, h);
+    }
+    o.carvedAt_ = t.position();
+    o.carvedRot_ = q;
+}
+
+void NavigationSystem::Uncarve(NavMeshObstacle& o) {
+    if (o.carved_ != nav::kNoObstacle)
+        world_.RemoveObstacle(o.carved_);
+    o.carved_ = nav::kNoObstacle;
+}
+
+void NavigationSystem::SyncObstacle(NavMeshObstacle& o) {
+    if (!world_.HasMesh())
+        return;
+    bool want = o.carving && o.isActiveAndEnabled();
+    if (!want) {
+        Uncarve(o);
+        return;
+    }
+    if (o.carved_ == nav::kNoObstacle) {
+        Carve(o);
+        return;
+    }
+    const Transform& t = o.transform();
+    bool moved = glm::length(t.position() - o.carvedAt_) > o.carvingMoveThreshold;
+    bool turned = std::abs(glm::dot(t.rotation(), o.carvedRot_)) < 0.9999f;
+    if (moved || turned) {
+        Uncarve(o);
+        Carve(o);
+    }
+}
+
+// --- Agents -----------------------------------------------------------------------------------
+
+void NavigationSystem::SyncAgent(NavMeshAgent& a) {
+    if (a.id_ == nav::kNoAgent) {
+        if (world_.HasMesh())
+            Place(a); // may have been off the mesh, or the mesh is new
+        return;
+    }
+    nav::AgentParams p = a.Params();
+    if (p.radius != a.applied_.radius || p.height != a.applied_.height ||
+        p.speed != a.applied_.speed || p.acceleration != a.applied_.acceleration) {
+        world_.SetAgentParams(a.id_, p);
+        a.applied_ = p;
+    }
+    // Someone moved the object: the agent follows.
+    if (a.written_ && glm::length(a.transform().position() - a.writtenPosition_) > 0.01f)
+        Place(a);
+}
+
+void NavigationSystem::OnFixedStep(float dt) {
+    for (size_t i = 0; i < obstacles_.size(); ++i)
+        SyncObstacle(*obstacles_[i]);
+    for (size_t i = 0; i < agents_.size(); ++i)
+        SyncAgent(*agents_[i]);
+    if (!world_.HasMesh())
+        return;
+    world_.Update(dt);
+    for (NavMeshAgent* a : agents_) {
+        if (a->id_ == nav::kNoAgent)
+            continue;
+        if (a->wantsPath_ && !a->arrived_ && !a->isStopped_ && !world_.PathPending(a->id_)) {
+            float left = world_.RemainingDistance(a->id_);
+            if (left <= std::max(a->stoppingDistance, 0.05f)) {
+                a->arrived_ = true;
+                world_.Halt(a->id_);
+            }
+        }
+        Transform& t = a->transform();
+        if (a->updatePosition) {
+            t.SetPosition(world_.Position(a->id_) + Vec3(0, a->baseOffset, 0));
+            a->writtenPosition_ = t.position();
+            a->written_ = true;
+        }
+        Vec3 v = world_.Velocity(a->id_);
+        if (a->updateRotation && v.x * v.x + v.z * v.z > 1e-4f) {
+            float want = std::atan2(v.x, v.z);
+            Vec3 f = t.rotation() * Vec3(0, 0, 1);
+            float have = std::atan2(f.x, f.z);
+            float diff = std::remainder(want - have, 2.0f * 3.14159265f);
+            float maxTurn = glm::radians(a->angularSpeed) * dt;
+            float turn = std::clamp(diff, -maxTurn, maxTurn);
+            t.SetRotation(glm::angleAxis(have + turn, Vec3(0, 1, 0)));
+        }
+    }
+}
+
+} // namespace qb
