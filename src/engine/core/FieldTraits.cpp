@@ -8,14 +8,10 @@
 namespace qb {
 
 std::string FormatFloat(float v) {
-    // Shortest text that reads back to the same float ("35", "0.5", "1e+10").
-    char buf[32];
-    for (int prec = 1; prec <= 9; ++prec) {
-        std::snprintf(buf, sizeof buf, "%.*g", prec, double(v));
-        if (std::strtof(buf, nullptr) == v)
-            break;
-    }
-    return buf;
+    // Shortest text that reads back to the same float ("35", "0.5", "12200", "1e+20").
+    char buf[64];
+    auto r = std::to_chars(buf, buf + sizeof buf, v);
+    return std::string(buf, r.ptr);
 }
 
 bool ParseFloat(std::string_view s, float& out) {
