@@ -55,6 +55,8 @@ Engine::Engine(EngineDef def) : def_(std::move(def)), random_(def_.seed) {
 Engine::~Engine() {
     // Scenes go first (their components may still talk to systems), then the systems.
     scenes_.reset();
+    graveyard_.clear();
+    graveyardOld_.clear();
     for (auto& r : routines_)
         if (r.handle)
             r.handle.destroy();
@@ -296,6 +298,8 @@ void Engine::DontDestroyOnLoad(GameObject* go) {
 }
 
 void Engine::ProcessDestroys() {
+    graveyardOld_.clear();
+    std::swap(graveyardOld_, graveyard_);
     if (destroys_.empty())
         return;
     std::vector<PendingDestroy> due;
@@ -316,6 +320,7 @@ void Engine::ProcessDestroys() {
 
 void Engine::DestroyComponentNow(Component* c) {
     auto keep = c->shared_from_this();
+    graveyard_.push_back(keep);
     GameObject& go = c->gameObject();
     const bool callbacks = !go.suppressCallbacks;
     if (callbacks && c->onEnableCalled_)
@@ -337,6 +342,7 @@ void Engine::DestroyComponentNow(Component* c) {
 
 void Engine::DestroyNow(GameObject* go) {
     auto keep = std::static_pointer_cast<GameObject>(go->shared_from_this());
+    graveyard_.push_back(keep);
     // Children first, so a parent's OnDestroy sees its subtree already gone.
     auto children = go->transform().children();
     for (Transform* ch : children)

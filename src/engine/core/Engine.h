@@ -214,6 +214,10 @@ private:
     std::vector<Routine> routines_;
     int nextRoutineId_ = 1;
     std::vector<PendingDestroy> destroys_;
+    // Destroyed objects stay in memory (marked destroyed, Refs empty) until the end of the
+    // next frame, so exit callbacks about them (a trigger left by a destroyed collider) can
+    // still read their name and layer.
+    std::vector<std::shared_ptr<Object>> graveyard_, graveyardOld_;
     double accumulator_ = 0;
 };
 
