@@ -328,13 +328,17 @@ int main(int argc, char** argv) {
         step(i);
     long entersWarm = enters, exitsWarm = exits;
     auto t0 = std::chrono::steady_clock::now();
+    double cpu0 = ThreadCpuMicros();
     for (int i = kWarmupSteps; i < kWarmupSteps + kTimedSteps; ++i)
         step(i);
     auto t1 = std::chrono::steady_clock::now();
+    double cpuUs = (ThreadCpuMicros() - cpu0) / kTimedSteps;
     double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / kTimedSteps;
 
     btVector3 pp = capsules[0]->getWorldTransform().getOrigin();
     std::printf("RESULT us_per_step=%.1f steps=%d\n", us, kTimedSteps);
+    std::printf("cpu_us_per_step=%.1f (thread CPU time: unaffected by other programs' load)\n",
+                cpuUs);
     std::printf("trigger_enter=%ld trigger_exit=%ld (timed: %ld/%ld) agent_arrivals=%ld "
                 "player=(%.2f, %.2f, %.2f) node0_yaw=%.3f\n",
                 enters, exits, enters - entersWarm, exits - exitsWarm, arrivals, pp.x(), pp.y(),

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -123,6 +124,14 @@ inline std::string DefaultLayoutPath() {
 #else
     return "../shared/bench/town_layout.txt";
 #endif
+}
+
+/// CPU time of the calling thread, in microseconds: a steadier figure than wall time on a
+/// shared machine.
+inline double ThreadCpuMicros() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) * 1e6 + double(ts.tv_nsec) / 1e3;
 }
 
 // Workload constants.

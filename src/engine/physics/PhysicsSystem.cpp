@@ -349,7 +349,7 @@ void PhysicsSystem::OnFixedStep(float dt) {
         const ColliderSlot& b = colliders_[size_t(p.b)];
         if (!a.collider || !b.collider)
             continue;
-        events_.push_back({p, a.keepCollider, b.keepCollider});
+        events_.push_back({p, a.keepCollider, b.keepCollider, a.body, b.body});
     }
     for (auto& s : colliders_)
         if (s.removed)
@@ -367,14 +367,20 @@ void PhysicsSystem::OnFixedStep(float dt) {
 void PhysicsSystem::Deliver(const Event& e) {
     auto& a = static_cast<Collider&>(*e.a);
     auto& b = static_cast<Collider&>(*e.b);
-    DeliverSide(a, b, e.pair, true);
-    DeliverSide(b, a, e.pair, false);
+    // A body destroyed by an earlier callback of this step no longer counts.
+    Rigidbody* ba = e.bodyA && std::find(bodies_.begin(), bodies_.end(), e.bodyA) != bodies_.end()
+                        ? e.bodyA
+                        : nullptr;
+    Rigidbody* bb = e.bodyB && std::find(bodies_.begin(), bodies_.end(), e.bodyB) != bodies_.end()
+                        ? e.bodyB
+                        : nullptr;
+    DeliverSide(a, ba, b, bb, e.pair, true);
+    DeliverSide(b, bb, a, ba, e.pair, false);
 }
 
-void PhysicsSystem::DeliverSide(Collider& self, Collider& other, const physics::ContactPair& p,
-                                bool first) {
+void PhysicsSystem::DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other,
+                                Rigidbody* otherBody, const physics::ContactPair& p, bool first) {
     GameObject* targets[2] = {&self.gameObject(), nullptr};
-    Rigidbody* selfBody = FindBody(self);
     if (selfBody && &selfBody->gameObject() != targets[0])
         targets[1] = &selfBody->gameObject();
 
@@ -382,7 +388,7 @@ void PhysicsSystem::DeliverSide(Collider& self, Collider& other, const physics::
     if (!p.trigger) {
         col.gameObject = &other.gameObject();
         col.collider = &other;
-        col.rigidbody = FindBody(other);
+        col.rigidbody = otherBody;
         col.relativeVelocity = first ? p.relativeVelocity : -p.relativeVelocity;
         col.contacts.reserve(size_t(p.pointCount));
         const auto& pts = world_.Points();

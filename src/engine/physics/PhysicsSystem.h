@@ -68,6 +68,8 @@ private:
     struct Event {
         physics::ContactPair pair;
         std::shared_ptr<Object> a, b; // the two colliders
+        Rigidbody* bodyA = nullptr;   // their bodies when the step ran
+        Rigidbody* bodyB = nullptr;
     };
 
     Rigidbody* FindBody(const Collider& c) const;
@@ -77,7 +79,8 @@ private:
     void SyncBody(Rigidbody& b);
     void SyncCollider(physics::Handle h, ColliderSlot& s);
     void Deliver(const Event& e);
-    void DeliverSide(Collider& self, Collider& other, const physics::ContactPair& p, bool first);
+    void DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Rigidbody* otherBody,
+                     const physics::ContactPair& p, bool first);
 
     Engine& engine_;
     physics::PhysicsWorld world_;

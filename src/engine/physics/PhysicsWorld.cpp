@@ -72,8 +72,8 @@ struct ColliderRec {
     int layer = 0;
     bool trigger = false;
     bool enabled = true;
-    std::unique_ptr<btCollisionShape> shape; // in the carrying object's frame, scaled
-    btTransform offset;                      // centre offset (scaled)
+    std::unique_ptr<btCollisionShape> shape;         // in the carrying object's frame, scaled
+    btTransform offset = btTransform::getIdentity(); // centre offset (scaled)
     std::unique_ptr<btTriangleMesh> mesh;
     std::unique_ptr<btCollisionObject> object; // own object (static solids, triggers)
     bool inWorld = false;
@@ -128,6 +128,11 @@ struct PhysicsWorld::Impl {
         ContactPointData p;
     };
     std::vector<RawPoint> raw;
+    struct Order {
+        uint64_t key;
+        uint32_t index;
+    };
+    std::vector<Order> order;
 
     Impl() {
         matrix.fill(0xFFFFFFFFu);
@@ -856,13 +861,18 @@ void PhysicsWorld::Step(float dt) {
             }
             uint64_t key = (uint64_t(uint32_t(c0)) << 32) | uint32_t(c1);
             I.raw.push_back({key, trig, asleep, d});
-            if (trig)
-                break; // one overlap is enough for a trigger
+            // One overlap is enough for a trigger; a sleeping pair reports no contacts.
+            if (trig || asleep)
+                break;
         }
     }
-    std::stable_sort(
-        I.raw.begin(), I.raw.end(),
-        [](const Impl::RawPoint& x, const Impl::RawPoint& y) { return x.key < y.key; });
+    // Sort small (key, index) records rather than the points themselves.
+    I.order.resize(I.raw.size());
+    for (size_t i = 0; i < I.raw.size(); ++i)
+        I.order[i] = {I.raw[i].key, uint32_t(i)};
+    std::sort(I.order.begin(), I.order.end(), [](const Impl::Order& x, const Impl::Order& y) {
+        return x.key != y.key ? x.key < y.key : x.index < y.index;
+    });
 
     pairs_.clear();
     points_.clear();
@@ -873,7 +883,9 @@ void PhysicsWorld::Step(float dt) {
     };
     auto emit = [&](uint64_t key, bool trig, PairState st, size_t from, size_t to) {
         ContactPair p;
-        p.asleep = from < to && I.raw[from].asleep;
+        p.asleep = from < to && I.raw[I.order[from].index].asleep;
+        if (st == PairState::Stay && p.asleep)
+            return; // nothing changed and nobody is told
         p.a = Handle(key >> 32);
         p.b = Handle(key & 0xFFFFFFFFu);
         p.state = st;
@@ -882,13 +894,13 @@ void PhysicsWorld::Step(float dt) {
         p.firstPoint = int(points_.size());
         if (!trig)
             for (size_t i = from; i < to; ++i)
-                points_.push_back(I.raw[i].p);
+                points_.push_back(I.raw[I.order[i].index].p);
         p.pointCount = int(points_.size()) - p.firstPoint;
         pairs_.push_back(p);
     };
     size_t r = 0, prev = 0;
-    while (r < I.raw.size() || prev < I.previous.size()) {
-        uint64_t curKey = r < I.raw.size() ? I.raw[r].key : UINT64_MAX;
+    while (r < I.order.size() || prev < I.previous.size()) {
+        uint64_t curKey = r < I.order.size() ? I.order[r].key : UINT64_MAX;
         uint64_t prevKey = prev < I.previous.size() ? I.previous[prev].key : UINT64_MAX;
         if (prevKey < curKey) {
             emit(prevKey, I.previous[prev].trigger, PairState::Exit, 0, 0);
@@ -896,9 +908,9 @@ void PhysicsWorld::Step(float dt) {
             continue;
         }
         size_t end = r;
-        while (end < I.raw.size() && I.raw[end].key == curKey)
+        while (end < I.order.size() && I.order[end].key == curKey)
             ++end;
-        bool trig = I.raw[r].trigger;
+        bool trig = I.raw[I.order[r].index].trigger;
         emit(curKey, trig, prevKey == curKey ? PairState::Stay : PairState::Enter, r, end);
         I.current.push_back({curKey, trig});
         if (prevKey == curKey)

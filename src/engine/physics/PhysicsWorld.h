@@ -176,7 +176,8 @@ public:
     // --- Stepping and contact pairs --------------------------------------------------------
     /// Advances exactly `dt` seconds (one step) and refreshes Pairs().
     void Step(float dt);
-    /// Pairs that began, lasted or ended in the last step, sorted by (a, b).
+    /// Pairs that began, lasted or ended in the last step, sorted by (a, b). A lasting pair
+    /// of which neither side is awake is left out (it cannot have changed).
     const std::vector<ContactPair>& Pairs() const { return pairs_; }
     const std::vector<ContactPointData>& Points() const { return points_; }
     /// Every touching pair (trigger or solid) that involves `collider`, as Exit pairs;
