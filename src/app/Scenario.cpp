@@ -85,7 +85,8 @@ bool ScenarioRunner::Pump() {
         ctx_.line = int(index + 1);
         ctx_.error.clear();
         if (!Execute(args)) {
-            Fail(file_ + ":" + std::to_string(index + 1) + ": " + lines_[index] + "\n  " + ctx_.error);
+            Fail(file_ + ":" + std::to_string(index + 1) + ": " + lines_[index] + "\n  " +
+                 ctx_.error);
             return false;
         }
     }
@@ -207,7 +208,9 @@ bool ScenarioRunner::Execute(const ScriptArgs& a) {
             }
             return true;
         }
-        if (!NeedArgs(ctx, a, 3, "set TARGET FIELD VALUE | set Class::member VALUE | set prefs TYPE KEY VALUE"))
+        if (!NeedArgs(
+                ctx, a, 3,
+                "set TARGET FIELD VALUE | set Class::member VALUE | set prefs TYPE KEY VALUE"))
             return false;
         if (a[1].find("::") != std::string::npos) {
             StaticMember* m = TypeRegistry::FindStatic(a[1]);
@@ -269,7 +272,8 @@ bool ScenarioRunner::Execute(const ScriptArgs& a) {
                     return ctx.Fail("expected no stored key " + a[3] + ", but it is stored");
                 return true;
             }
-            if (!NeedArgs(ctx, a, 6, "expect prefs int|float|string KEY OP VALUE | expect prefs absent KEY"))
+            if (!NeedArgs(ctx, a, 6,
+                          "expect prefs int|float|string KEY OP VALUE | expect prefs absent KEY"))
                 return false;
             const std::string key = Unquote(a[3]);
             auto& st = engine_.settings();
@@ -294,7 +298,8 @@ bool ScenarioRunner::Execute(const ScriptArgs& a) {
         if (kind == "log") {
             const std::string text = Unquote(a[2]);
             if (!capture_->Contains(text))
-                return ctx.Fail("expected a log line containing \"" + text + "\"; none was written");
+                return ctx.Fail("expected a log line containing \"" + text +
+                                "\"; none was written");
             return true;
         }
         if (kind == "no-log") {

@@ -56,7 +56,8 @@ GameObject* ResolveObject(Engine& engine, std::string_view target, std::string& 
     return go;
 }
 
-FieldTarget ResolveField(Engine& engine, std::string_view target, std::string_view field, std::string& error) {
+FieldTarget ResolveField(Engine& engine, std::string_view target, std::string_view field,
+                         std::string& error) {
     FieldTarget out;
     if (target.starts_with('@') && target.find('.') == std::string_view::npos) {
         Component* c = FindComponentOfType(engine, target.substr(1));
@@ -80,7 +81,8 @@ FieldTarget ResolveField(Engine& engine, std::string_view target, std::string_vi
                 out.field = f;
                 return out;
             }
-    error = "no component of '" + std::string(target) + "' has a field '" + std::string(field) + "'";
+    error =
+        "no component of '" + std::string(target) + "' has a field '" + std::string(field) + "'";
     return out;
 }
 

@@ -15,11 +15,13 @@ struct FieldTarget {
 };
 
 /// First active component of the registered type `typeName` in the loaded scenes.
-Component* FindComponentOfType(Engine& engine, std::string_view typeName, bool includeInactive = false);
+Component* FindComponentOfType(Engine& engine, std::string_view typeName,
+                               bool includeInactive = false);
 /// An object named by path, "@Type" (its object) or "@Type.field" (what the field points at).
 GameObject* ResolveObject(Engine& engine, std::string_view target, std::string& error);
 /// The component of a target that has field `field` ("@Type" or an object path).
-FieldTarget ResolveField(Engine& engine, std::string_view target, std::string_view field, std::string& error);
+FieldTarget ResolveField(Engine& engine, std::string_view target, std::string_view field,
+                         std::string& error);
 /// Path resolver for reference values in scripts (loaded scenes, inactive objects included).
 PathResolver ScriptResolver(Engine& engine);
 

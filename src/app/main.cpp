@@ -41,7 +41,8 @@ int main(int argc, char** argv) {
     Options o;
     CLI::App cli{"Quillbark: a dog's life in a small town"};
     cli.add_flag("--headless", o.headless, "run without a window");
-    cli.add_option("--scenario", o.scenario, "drive the game from a scenario script")->check(CLI::ExistingFile);
+    cli.add_option("--scenario", o.scenario, "drive the game from a scenario script")
+        ->check(CLI::ExistingFile);
     cli.add_option("--seed", o.seed, "seed of the random generator");
     cli.add_option("--prefs", o.prefs, "stored-settings file, or 'memory' for a throw-away store");
     cli.add_option("--frames", o.frames, "stop after this many frames");
@@ -53,7 +54,8 @@ int main(int argc, char** argv) {
 
     const bool wantWindow = !o.headless && qb::desktop::Available();
     if (!o.headless && !wantWindow)
-        std::cout << "No display or renderer here: running the headless demo instead (use --headless to choose it).\n";
+        std::cout << "No display or renderer here: running the headless demo instead (use "
+                     "--headless to choose it).\n";
 
     qb::EngineDef def;
     def.seed = o.seed;
@@ -109,6 +111,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < frames && !engine.application().quitRequested; ++i)
         engine.StepFrame();
     auto* scene = engine.scenes().activeScene();
-    std::cout << "headless run: " << frames << " frames, now in scene '" << (scene ? scene->name() : "") << "'\n";
+    std::cout << "headless run: " << frames << " frames, now in scene '"
+              << (scene ? scene->name() : "") << "'\n";
     return 0;
 }

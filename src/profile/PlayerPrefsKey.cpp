@@ -9,9 +9,10 @@
 
 namespace {
 constexpr std::array<int, 50> kLevelExp = {
-    80,   160,  300,  550,  750,  900,   1200,  1500,  1700,  2000,  2200,  2500,  2700,  3000,  3200,  3500,  3750,
-    4000, 4200, 4450, 4700, 5000, 5300,  5500,  5800,  6000,  6250,  6500,  6750,  7000,  7300,  7500,  7800,  8100,
-    8300, 8600, 8800, 9000, 9300, 9500,  9700,  10000, 10200, 10500, 10700, 11000, 11300, 11500, 11800, 12200};
+    80,   160,  300,   550,   750,   900,   1200,  1500,  1700,  2000,  2200, 2500, 2700,
+    3000, 3200, 3500,  3750,  4000,  4200,  4450,  4700,  5000,  5300,  5500, 5800, 6000,
+    6250, 6500, 6750,  7000,  7300,  7500,  7800,  8100,  8300,  8600,  8800, 9000, 9300,
+    9500, 9700, 10000, 10200, 10500, 10700, 11000, 11300, 11500, 11800, 12200};
 } // namespace
 
 const StoredValue<int> PlayerPrefsKey::PlayerLevel{"PlayerLevel", 1};
@@ -46,7 +47,9 @@ void PlayerPrefsKey::ResetRunState() {
     isFirstShowRewardAds = true;
 }
 
-int PlayerPrefsKey::GetGameCoins() { return qb::Settings::GetInt("GameCoins", 200); }
+int PlayerPrefsKey::GetGameCoins() {
+    return qb::Settings::GetInt("GameCoins", 200);
+}
 
 void PlayerPrefsKey::AddGameCoins(int Coins) {
     // Summed in 64 bits so a huge reward cannot wrap the balance negative.
@@ -61,7 +64,9 @@ float PlayerPrefsKey::MaxExp() {
     return float(PlayerLevelExp[index]);
 }
 
-int PlayerPrefsKey::MaxHealth() { return PlayerLevel.get() * 15 + 85; }
+int PlayerPrefsKey::MaxHealth() {
+    return PlayerLevel.get() * 15 + 85;
+}
 
 std::string PlayerPrefsKey::ExperienceTextString() {
     return qb::FormatFloat(PlayerCurrentExp.get()) + " / " + qb::FormatFloat(MaxExp());
@@ -89,21 +94,32 @@ void PlayerPrefsKey::NotifyPlayerChange(int index) {
         fn(index);
 }
 
-size_t PlayerPrefsKey::PlayerChangeListenerCount() { return onPlayerChangeDelegate.size(); }
+size_t PlayerPrefsKey::PlayerChangeListenerCount() {
+    return onPlayerChangeDelegate.size();
+}
 
 bool PlayerPrefsKey::IsMouseOverInterface() {
     return qb::Application::IsPointerOverUI() || qb::Time::time() - MoreCloseTime < 0.5f;
 }
 
-int PlayerPrefsKey::GetStrengthValue() { return qb::Settings::GetInt("StrengthValue", 100); }
-int PlayerPrefsKey::GetStrength() { return GetStrengthValue(); }
-void PlayerPrefsKey::SetStrengthValue(int value) { qb::Settings::SetInt("StrengthValue", std::min(value, 100)); }
-std::string PlayerPrefsKey::getStrengthTime() { return qb::Settings::GetString("StrengthTime", "0"); }
+int PlayerPrefsKey::GetStrengthValue() {
+    return qb::Settings::GetInt("StrengthValue", 100);
+}
+int PlayerPrefsKey::GetStrength() {
+    return GetStrengthValue();
+}
+void PlayerPrefsKey::SetStrengthValue(int value) {
+    qb::Settings::SetInt("StrengthValue", std::min(value, 100));
+}
+std::string PlayerPrefsKey::getStrengthTime() {
+    return qb::Settings::GetString("StrengthTime", "0");
+}
 
 void PlayerPrefsKey::SetStrengthTime() {
     const qb::LocalDateTime now = qb::Application::LocalNow();
     const int seconds = timeChangeToSecond(now.day, now.hour, now.minute, now.second);
-    qb::Settings::SetString("StrengthTime", std::to_string(now.month) + "-" + std::to_string(seconds));
+    qb::Settings::SetString("StrengthTime",
+                            std::to_string(now.month) + "-" + std::to_string(seconds));
 }
 
 int PlayerPrefsKey::timeChangeToSecond(int day, int hour, int minute, int second) {
@@ -123,19 +139,26 @@ void PlayerPrefsKey::InitializeFirstRun() {
 }
 
 // Scripts read and set the run-wide members and call the operations by name.
-static int GetPlayerLevel() { return PlayerPrefsKey::PlayerLevel; }
-static float GetPlayerCurrentExp() { return PlayerPrefsKey::PlayerCurrentExp; }
-static bool GetIsMouseOverInterface() { return PlayerPrefsKey::IsMouseOverInterface(); }
-QB_STATICS(PlayerPrefsKey, QB_SFIELD(_sceneToLoad) QB_SFIELD(_previousScene) QB_SFIELD(MoreCloseTime)
-                               QB_SFIELD(IsShowLoadAds) QB_SFIELD(IsShowAdsBefore) QB_SFIELD(isShowFullAds)
-                                   QB_SFIELD(isFirstShowRewardAds) QB_SOP(AddGameCoins) QB_SOP(PlayerChange)
-                                       QB_SOP(SetStrengthValue) QB_SOP(SetStrengthTime) QB_SOP(ResetRunState)
-                                           QB_SGETTER("GetGameCoins", &PlayerPrefsKey::GetGameCoins)
-                                               QB_SGETTER("MaxExp", &PlayerPrefsKey::MaxExp)
-                                                   QB_SGETTER("MaxHealth", &PlayerPrefsKey::MaxHealth)
-                                                       QB_SGETTER("PlayerLevel", &GetPlayerLevel)
-                                                           QB_SGETTER("PlayerCurrentExp", &GetPlayerCurrentExp)
-                                                               QB_SGETTER("IsMouseOverInterface",
-                                                                          &GetIsMouseOverInterface)
-                                                                   QB_SGETTER("ExperienceTextString",
-                                                                              &PlayerPrefsKey::ExperienceTextString));
+static int GetPlayerLevel() {
+    return PlayerPrefsKey::PlayerLevel;
+}
+static float GetPlayerCurrentExp() {
+    return PlayerPrefsKey::PlayerCurrentExp;
+}
+static bool GetIsMouseOverInterface() {
+    return PlayerPrefsKey::IsMouseOverInterface();
+}
+QB_STATICS(
+    PlayerPrefsKey,
+    QB_SFIELD(_sceneToLoad) QB_SFIELD(_previousScene) QB_SFIELD(MoreCloseTime)
+        QB_SFIELD(IsShowLoadAds) QB_SFIELD(IsShowAdsBefore) QB_SFIELD(isShowFullAds)
+            QB_SFIELD(isFirstShowRewardAds) QB_SOP(AddGameCoins) QB_SOP(PlayerChange)
+                QB_SOP(SetStrengthValue) QB_SOP(SetStrengthTime) QB_SOP(ResetRunState)
+                    QB_SGETTER("GetGameCoins", &PlayerPrefsKey::GetGameCoins)
+                        QB_SGETTER("MaxExp", &PlayerPrefsKey::MaxExp)
+                            QB_SGETTER("MaxHealth", &PlayerPrefsKey::MaxHealth)
+                                QB_SGETTER("PlayerLevel", &GetPlayerLevel)
+                                    QB_SGETTER("PlayerCurrentExp", &GetPlayerCurrentExp)
+                                        QB_SGETTER("IsMouseOverInterface", &GetIsMouseOverInterface)
+                                            QB_SGETTER("ExperienceTextString",
+                                                       &PlayerPrefsKey::ExperienceTextString));

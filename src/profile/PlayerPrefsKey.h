@@ -49,7 +49,8 @@ public:
     /// Subscribes a listener; returns a token for UnsubscribePlayerChange.
     static int SubscribePlayerChange(OnPlayerChangeDelegate listener);
     static void UnsubscribePlayerChange(int token);
-    /// Calls every listener with `index` (the movement controller does this when the dog reappears).
+    /// Calls every listener with `index` (the movement controller does this when the dog
+    /// reappears).
     static void NotifyPlayerChange(int index);
     static size_t PlayerChangeListenerCount();
 

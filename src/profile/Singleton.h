@@ -18,8 +18,9 @@ template <class T> class Singleton : public qb::Component {
 public:
     static T* Instance() {
         if (applicationIsQuitting) {
-            qb::Log::Warning("[Singleton] Instance '" + TypeName() +
-                             "' already destroyed on application quit. Won't create again - returning null.");
+            qb::Log::Warning(
+                "[Singleton] Instance '" + TypeName() +
+                "' already destroyed on application quit. Won't create again - returning null.");
             return nullptr;
         }
         std::lock_guard lock(_lock);
@@ -28,8 +29,9 @@ public:
             auto all = engine->FindObjectsOfType<T>();
             _instance = all.empty() ? nullptr : all.front();
             if (all.size() > 1) {
-                qb::Log::Error("[Singleton] Something went really wrong  - there should never be more than 1 "
-                               "singleton! Reopenning the scene might fix it.");
+                qb::Log::Error(
+                    "[Singleton] Something went really wrong  - there should never be more than 1 "
+                    "singleton! Reopenning the scene might fix it.");
                 return _instance.Get();
             }
             if (!_instance) {
@@ -57,8 +59,8 @@ public:
         if (const qb::TypeInfo* t = qb::TypeRegistry::Find(std::type_index(typeid(T))))
             return t->name;
         int status = 0;
-        std::unique_ptr<char, void (*)(void*)> n(abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status),
-                                                 std::free);
+        std::unique_ptr<char, void (*)(void*)> n(
+            abi::__cxa_demangle(typeid(T).name(), nullptr, nullptr, &status), std::free);
         return status == 0 && n ? n.get() : typeid(T).name();
     }
 

@@ -29,7 +29,8 @@ TEST_F(ProfileTest, CoinsNeverGoBelowZero) {
     struct Case {
         int balance, add, expected;
     };
-    const Case cases[] = {{200, -500, 0}, {60, -60, 0}, {60, 50, 110}, {0, -1, 0}, {2147483000, 1000, 2147483647}};
+    const Case cases[] = {
+        {200, -500, 0}, {60, -60, 0}, {60, 50, 110}, {0, -1, 0}, {2147483000, 1000, 2147483647}};
     for (const Case& c : cases) {
         Settings::SetInt("GameCoins", c.balance);
         PlayerPrefsKey::AddGameCoins(c.add);
@@ -85,9 +86,12 @@ TEST_F(ProfileTest, PlayerChangeStoresFirstThenTellsListenersInOrder) {
     std::vector<std::string> heard;
     PlayerPrefsKey::PlayerChange(4);
     EXPECT_EQ(Settings::GetInt("CurrentDog", 0), 4) << "no listener: only the key";
-    int a = PlayerPrefsKey::SubscribePlayerChange(
-        [&](int i) { heard.push_back("a" + std::to_string(i) + "/" + std::to_string(Settings::GetInt("CurrentDog"))); });
-    int b = PlayerPrefsKey::SubscribePlayerChange([&](int i) { heard.push_back("b" + std::to_string(i)); });
+    int a = PlayerPrefsKey::SubscribePlayerChange([&](int i) {
+        heard.push_back("a" + std::to_string(i) + "/" +
+                        std::to_string(Settings::GetInt("CurrentDog")));
+    });
+    int b = PlayerPrefsKey::SubscribePlayerChange(
+        [&](int i) { heard.push_back("b" + std::to_string(i)); });
     PlayerPrefsKey::PlayerChange(2);
     EXPECT_EQ(heard, (std::vector<std::string>{"a2/2", "b2"}));
     PlayerPrefsKey::UnsubscribePlayerChange(a);

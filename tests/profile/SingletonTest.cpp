@@ -34,7 +34,8 @@ TEST_F(SingletonTest, TwoPlacedServicesAreReportedOnceAndOneIsUsed) {
     Make("B")->AddComponent<AdsLikeService>();
     AdsLikeService* s = AdsLikeService::Instance();
     EXPECT_EQ(s, a);
-    EXPECT_EQ(capture.Count("[Singleton] Something went really wrong  - there should never be more than 1 singleton! "
+    EXPECT_EQ(capture.Count("[Singleton] Something went really wrong  - there should never be more "
+                            "than 1 singleton! "
                             "Reopenning the scene might fix it."),
               1);
     EXPECT_EQ(AdsLikeService::Instance(), a);
@@ -47,9 +48,11 @@ TEST_F(SingletonTest, AfterTheBaseHookRanInstanceIsNullWithAWarningEachTime) {
     Frames(1);
     EXPECT_EQ(AdsLikeService::Instance(), nullptr);
     EXPECT_EQ(AdsLikeService::Instance(), nullptr);
-    EXPECT_EQ(capture.Count("[Singleton] Instance 'AdsLikeService' already destroyed on application quit. Won't "
-                            "create again - returning null."),
-              2);
+    EXPECT_EQ(
+        capture.Count(
+            "[Singleton] Instance 'AdsLikeService' already destroyed on application quit. Won't "
+            "create again - returning null."),
+        2);
 }
 
 TEST_F(SingletonTest, AServiceThatReplacesTheHookIsFoundOrCreatedAgain) {

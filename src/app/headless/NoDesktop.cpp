@@ -5,7 +5,9 @@
 
 namespace qb::desktop {
 
-bool Available() { return false; }
+bool Available() {
+    return false;
+}
 
 int Run(Engine&, const DesktopOptions&) {
     std::cerr << "quillbark was built without the desktop front end\n";

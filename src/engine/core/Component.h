@@ -102,7 +102,8 @@ public:
     /// Same, then every `interval` seconds.
     void InvokeRepeating(std::string_view method, float delay, float interval);
     /// Runs a function under a name, so it can be cancelled like a method.
-    void InvokeFn(std::string_view name, float delay, std::function<void()> fn, float interval = -1);
+    void InvokeFn(std::string_view name, float delay, std::function<void()> fn,
+                  float interval = -1);
     void CancelInvoke(std::string_view method);
     void CancelInvoke();
     bool IsInvoking(std::string_view method) const;

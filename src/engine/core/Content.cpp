@@ -56,9 +56,9 @@ std::shared_ptr<ParsedContent> ParseContentFile(const std::string& file) {
 
 namespace {
 
-const std::set<std::string, std::less<>> kObjectKeys = {"name",       "tag",      "layer",     "active",
-                                                        "position",   "rotation", "scale",     "components",
-                                                        "children",   "template", "overrides", "comment"};
+const std::set<std::string, std::less<>> kObjectKeys = {
+    "name",  "tag",        "layer",    "active",   "position",  "rotation",
+    "scale", "components", "children", "template", "overrides", "comment"};
 
 struct Builder {
     Engine& engine;
@@ -77,7 +77,8 @@ struct Builder {
             path.remove_prefix(1);
         const size_t slash = path.find('/');
         const std::string_view first = path.substr(0, slash);
-        const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        const std::string_view rest =
+            slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         for (GameObject* r : roots)
             if (r->name() == first) {
                 Transform* t = rest.empty() ? &r->transform() : r->transform().Find(rest);
@@ -132,13 +133,15 @@ struct Builder {
         }
     }
 
-    void ApplyObjectKeys(GameObject& go, const Json& j, const std::string& where, bool isTemplateInstance) {
+    void ApplyObjectKeys(GameObject& go, const Json& j, const std::string& where,
+                         bool isTemplateInstance) {
         for (auto& [key, value] : j.items()) {
             const std::string w = where + "/" + key;
             At(w);
             if (!kObjectKeys.contains(key))
                 ctx.Fail("unknown key '" + key +
-                         "' (an object has name, tag, layer, active, position, rotation, scale, components, "
+                         "' (an object has name, tag, layer, active, position, rotation, scale, "
+                         "components, "
                          "children, template, overrides)");
             if (key == "name") {
                 if (!value.is_string())
@@ -148,7 +151,8 @@ struct Builder {
                 if (!value.is_string())
                     ctx.Fail("expected a string");
                 if (!engine.layers().HasTag(value.get<std::string>()))
-                    ctx.Fail("unknown tag '" + value.get<std::string>() + "' (add it to project.json)");
+                    ctx.Fail("unknown tag '" + value.get<std::string>() +
+                             "' (add it to project.json)");
                 go.SetTag(value.get<std::string>());
             } else if (key == "layer") {
                 int layer = -1;
@@ -256,7 +260,8 @@ struct Builder {
             inner.BuildTemplateRoot(tmpl, parent);
         } catch (ContentError& e) {
             built.insert(built.end(), inner.built.begin(), inner.built.end());
-            throw ContentError(ctx.where, "in template '" + path + "': " + file + ": at " + e.where + ": " + e.what());
+            throw ContentError(ctx.where, "in template '" + path + "': " + file + ": at " +
+                                              e.where + ": " + e.what());
         }
         built.insert(built.end(), inner.built.begin(), inner.built.end());
         GameObject* root = inner.roots.empty() ? nullptr : inner.roots[0];

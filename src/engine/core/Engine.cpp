@@ -26,7 +26,9 @@ bool SystemRegistry::Add(std::type_index t, int order, Factory f) {
     return true;
 }
 
-Engine* Engine::Current() { return gCurrent.load(std::memory_order_acquire); }
+Engine* Engine::Current() {
+    return gCurrent.load(std::memory_order_acquire);
+}
 
 Engine::Engine(EngineDef def) : def_(std::move(def)), random_(def_.seed) {
     previous_ = gCurrent.exchange(this);
@@ -44,7 +46,8 @@ Engine::Engine(EngineDef def) : def_(std::move(def)), random_(def_.seed) {
     LoadProjectSettings(*this);
 
     auto entries = SystemRegistry::Entries();
-    std::stable_sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.order < b.order; });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](auto& a, auto& b) { return a.order < b.order; });
     for (auto& e : entries) {
         auto s = e.make(*this);
         systemByType_[e.type] = s.get();
@@ -68,13 +71,17 @@ Engine::~Engine() {
     gCurrent.compare_exchange_strong(self, previous_);
 }
 
-void Engine::SetSettings(std::unique_ptr<SettingsStore> s) { settings_ = std::move(s); }
+void Engine::SetSettings(std::unique_ptr<SettingsStore> s) {
+    settings_ = std::move(s);
+}
 
 float Engine::FrameInterval() const {
     return time_.targetFrameRate > 0 ? 1.0f / float(time_.targetFrameRate) : 1.0f / 60.0f;
 }
 
-void Engine::StepFrame() { Tick(FrameInterval()); }
+void Engine::StepFrame() {
+    Tick(FrameInterval());
+}
 
 void Engine::Advance(float seconds) {
     const float dt = FrameInterval();
@@ -253,7 +260,8 @@ GameObject* Engine::CreateObjectForBuild(std::string name, Scene& scene, Transfo
     return go.get();
 }
 
-void Engine::FinishBuild(const std::vector<GameObject*>& built, const std::vector<GameObject*>& roots) {
+void Engine::FinishBuild(const std::vector<GameObject*>& built,
+                         const std::vector<GameObject*>& roots) {
     for (GameObject* go : built)
         go->suppressCallbacks = false;
     for (GameObject* r : roots)
@@ -371,7 +379,8 @@ GameObject* Engine::FindByPath(std::string_view path, bool includeInactive) cons
         path.remove_prefix(1);
     const size_t slash = path.find('/');
     const std::string_view rootName = path.substr(0, slash);
-    const std::string_view rest = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const std::string_view rest =
+        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
     for (Scene* s : scenes_->allScenes())
         for (GameObject* r : s->roots())
             if (!r->IsDestroyed() && r->name() == rootName) {

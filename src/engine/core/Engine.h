@@ -70,10 +70,11 @@ struct SystemRegistry {
         typeid(S), ORDER, [](::qb::Engine& e) { return std::make_unique<S>(e); })
 
 struct EngineDef {
-    std::string contentRoot;     ///< folder of scenes and resources; "" = QB_CONTENT_DIR or built-in path
-    std::string settingsPath;    ///< stored-settings file; "" or "memory" = in-memory store
-    uint64_t seed = 1;           ///< random seed
-    bool headless = true;        ///< no window: screen size comes from screenWidth/Height
+    std::string
+        contentRoot; ///< folder of scenes and resources; "" = QB_CONTENT_DIR or built-in path
+    std::string settingsPath; ///< stored-settings file; "" or "memory" = in-memory store
+    uint64_t seed = 1;        ///< random seed
+    bool headless = true;     ///< no window: screen size comes from screenWidth/Height
     int screenWidth = 1280;
     int screenHeight = 720;
     std::string productName = "Quillbark";
@@ -146,7 +147,7 @@ public:
     void SendApplicationQuit();
 
     // --- Internals used by GameObject and Component ---------------------------------------
-    void OnComponentActivated(Component& c);   // Awake/OnEnable bookkeeping
+    void OnComponentActivated(Component& c); // Awake/OnEnable bookkeeping
     void OnComponentDeactivated(Component& c);
     void QueueStart(Component& c);
     void AddTimer(Component& owner, std::string name, float delay, float interval,
@@ -229,8 +230,12 @@ template <class T> T* FindObjectOfType(bool includeInactive = false) {
 template <class T> std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return Engine::Current()->FindObjectsOfType<T>(includeInactive);
 }
-inline void Destroy(Object* target, float delay = 0) { Engine::Current()->Destroy(target, delay); }
-inline void DontDestroyOnLoad(GameObject* go) { Engine::Current()->DontDestroyOnLoad(go); }
+inline void Destroy(Object* target, float delay = 0) {
+    Engine::Current()->Destroy(target, delay);
+}
+inline void DontDestroyOnLoad(GameObject* go) {
+    Engine::Current()->DontDestroyOnLoad(go);
+}
 
 // ---- Template implementations ------------------------------------------------------------
 

@@ -6,9 +6,10 @@
 
 namespace qb {
 
-void Engine::AddTimer(Component& owner, std::string name, float delay, float interval, std::function<void()> fn) {
-    timers_.push_back({owner.weak_from_this(), &owner, std::move(name), time_.time + std::max(0.0f, delay), interval,
-                       std::move(fn)});
+void Engine::AddTimer(Component& owner, std::string name, float delay, float interval,
+                      std::function<void()> fn) {
+    timers_.push_back({owner.weak_from_this(), &owner, std::move(name),
+                       time_.time + std::max(0.0f, delay), interval, std::move(fn)});
 }
 
 void Engine::CancelTimers(const Component& owner, std::string_view name, bool all) {
@@ -31,7 +32,8 @@ void Engine::RunTimers() {
     for (size_t i = 0; i < n; ++i)
         if (!timers_[i].cancelled && timers_[i].due <= time_.time + 1e-9)
             due.push_back(i);
-    std::stable_sort(due.begin(), due.end(), [this](size_t a, size_t b) { return timers_[a].due < timers_[b].due; });
+    std::stable_sort(due.begin(), due.end(),
+                     [this](size_t a, size_t b) { return timers_[a].due < timers_[b].due; });
     for (size_t i : due) {
         // The vector may grow while a timer runs; index, never hold a reference across the call.
         if (timers_[i].cancelled)
@@ -64,9 +66,12 @@ void Coroutine::promise_type::unhandled_exception() {
     }
 }
 
-double Engine::ClockFor(WaitKind k) const { return k == WaitKind::RealSeconds ? time_.unscaledTime : time_.time; }
+double Engine::ClockFor(WaitKind k) const {
+    return k == WaitKind::RealSeconds ? time_.unscaledTime : time_.time;
+}
 
-static void SetWait(Coroutine::Handle h, WaitKind k, double seconds, std::function<bool()> cond = {}) {
+static void SetWait(Coroutine::Handle h, WaitKind k, double seconds,
+                    std::function<bool()> cond = {}) {
     Engine* e = Engine::Current();
     WaitState& w = h.promise().wait;
     w.kind = k;
@@ -74,21 +79,30 @@ static void SetWait(Coroutine::Handle h, WaitKind k, double seconds, std::functi
     w.condition = std::move(cond);
 }
 
-void WaitForSeconds::await_suspend(Coroutine::Handle h) const { SetWait(h, WaitKind::Seconds, seconds); }
-void WaitForSecondsRealtime::await_suspend(Coroutine::Handle h) const { SetWait(h, WaitKind::RealSeconds, seconds); }
+void WaitForSeconds::await_suspend(Coroutine::Handle h) const {
+    SetWait(h, WaitKind::Seconds, seconds);
+}
+void WaitForSecondsRealtime::await_suspend(Coroutine::Handle h) const {
+    SetWait(h, WaitKind::RealSeconds, seconds);
+}
 void NextFrame::await_suspend(Coroutine::Handle h) const {
     SetWait(h, WaitKind::NextFrame, 0);
     h.promise().wait.until = double(Engine::Current()->time().frameCount);
 }
-void EndOfFrame::await_suspend(Coroutine::Handle h) const { SetWait(h, WaitKind::EndOfFrame, 0); }
-void WaitUntil::await_suspend(Coroutine::Handle h) const { SetWait(h, WaitKind::Until, 0, condition); }
+void EndOfFrame::await_suspend(Coroutine::Handle h) const {
+    SetWait(h, WaitKind::EndOfFrame, 0);
+}
+void WaitUntil::await_suspend(Coroutine::Handle h) const {
+    SetWait(h, WaitKind::Until, 0, condition);
+}
 
 int Engine::StartRoutine(Component& owner, Coroutine routine) {
     Coroutine::Handle h = routine.Release();
     if (!h)
         return 0;
     if (!owner.gameObject().activeInHierarchy()) {
-        Log::Warning("Coroutine couldn't be started because the game object '" + owner.name() + "' is inactive!");
+        Log::Warning("Coroutine couldn't be started because the game object '" + owner.name() +
+                     "' is inactive!");
         h.destroy();
         return 0;
     }
@@ -113,7 +127,9 @@ void Engine::StopRoutine(const Component& owner, int id, bool all) {
             r.stopped = true;
 }
 
-void Engine::StopRoutinesOf(const Component& owner) { StopRoutine(owner, 0, true); }
+void Engine::StopRoutinesOf(const Component& owner) {
+    StopRoutine(owner, 0, true);
+}
 
 void Engine::RunRoutines(bool endOfFrame) {
     const size_t n = routines_.size();
@@ -128,12 +144,22 @@ void Engine::RunRoutines(bool endOfFrame) {
         const WaitState& w = routines_[i].handle.promise().wait;
         bool ready = false;
         switch (w.kind) {
-        case WaitKind::None: ready = !endOfFrame; break;
+        case WaitKind::None:
+            ready = !endOfFrame;
+            break;
         case WaitKind::Seconds:
-        case WaitKind::RealSeconds: ready = !endOfFrame && ClockFor(w.kind) + 1e-9 >= w.until; break;
-        case WaitKind::NextFrame: ready = !endOfFrame && double(time_.frameCount) > w.until; break;
-        case WaitKind::EndOfFrame: ready = endOfFrame; break;
-        case WaitKind::Until: ready = !endOfFrame && (!w.condition || w.condition()); break;
+        case WaitKind::RealSeconds:
+            ready = !endOfFrame && ClockFor(w.kind) + 1e-9 >= w.until;
+            break;
+        case WaitKind::NextFrame:
+            ready = !endOfFrame && double(time_.frameCount) > w.until;
+            break;
+        case WaitKind::EndOfFrame:
+            ready = endOfFrame;
+            break;
+        case WaitKind::Until:
+            ready = !endOfFrame && (!w.condition || w.condition());
+            break;
         }
         if (!ready)
             continue;
@@ -157,28 +183,68 @@ void Engine::RunRoutines(bool endOfFrame) {
 
 // ---- Facades --------------------------------------------------------------------------------
 
-static TimeState& T() { return Engine::Current()->time(); }
-float Time::deltaTime() { return T().deltaTime; }
-float Time::unscaledDeltaTime() { return T().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return T().fixedDeltaTime; }
-float Time::timeScale() { return T().timeScale; }
-void Time::SetTimeScale(float s) { T().timeScale = std::max(0.0f, s); }
-float Time::time() { return float(T().time); }
-float Time::unscaledTime() { return float(T().unscaledTime); }
-int64_t Time::frameCount() { return T().frameCount; }
+static TimeState& T() {
+    return Engine::Current()->time();
+}
+float Time::deltaTime() {
+    return T().deltaTime;
+}
+float Time::unscaledDeltaTime() {
+    return T().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+    return T().fixedDeltaTime;
+}
+float Time::timeScale() {
+    return T().timeScale;
+}
+void Time::SetTimeScale(float s) {
+    T().timeScale = std::max(0.0f, s);
+}
+float Time::time() {
+    return float(T().time);
+}
+float Time::unscaledTime() {
+    return float(T().unscaledTime);
+}
+int64_t Time::frameCount() {
+    return T().frameCount;
+}
 
-static ScreenState& S() { return Engine::Current()->screen(); }
-int Screen::width() { return S().width; }
-int Screen::height() { return S().height; }
-Rect Screen::safeArea() { return S().safeArea; }
-int Screen::sleepTimeout() { return S().sleepTimeout; }
-void Screen::SetSleepTimeout(int t) { S().sleepTimeout = t; }
+static ScreenState& S() {
+    return Engine::Current()->screen();
+}
+int Screen::width() {
+    return S().width;
+}
+int Screen::height() {
+    return S().height;
+}
+Rect Screen::safeArea() {
+    return S().safeArea;
+}
+int Screen::sleepTimeout() {
+    return S().sleepTimeout;
+}
+void Screen::SetSleepTimeout(int t) {
+    S().sleepTimeout = t;
+}
 
-std::string Application::productName() { return Engine::Current()->application().productName; }
-std::string Application::identifier() { return Engine::Current()->application().identifier; }
-int Application::targetFrameRate() { return T().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { T().targetFrameRate = fps; }
-void Application::Quit() { Engine::Current()->application().quitRequested = true; }
+std::string Application::productName() {
+    return Engine::Current()->application().productName;
+}
+std::string Application::identifier() {
+    return Engine::Current()->application().identifier;
+}
+int Application::targetFrameRate() {
+    return T().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    T().targetFrameRate = fps;
+}
+void Application::Quit() {
+    Engine::Current()->application().quitRequested = true;
+}
 bool Application::OpenURL(const std::string& url) {
     auto& app = Engine::Current()->application();
     Log::Info("Application.OpenURL: " + url);
@@ -236,7 +302,8 @@ void Application::PinLocalClock(const LocalDateTime& t) {
     Engine* e = Engine::Current();
     auto& app = e->application();
     app.clockPinned = true;
-    app.pinnedEpoch = DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
+    app.pinnedEpoch =
+        DaysFromCivil(t.year, t.month, t.day) * 86400 + t.hour * 3600 + t.minute * 60 + t.second;
     app.pinnedAtUnscaled = e->time().unscaledTime;
 }
 

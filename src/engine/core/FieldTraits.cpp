@@ -52,7 +52,8 @@ bool ParseFloats(std::string_view s, float* out, int n) {
 }
 
 std::string Unquote(std::string_view s) {
-    if (s.size() >= 2 && ((s.front() == '"' && s.back() == '"') || (s.front() == '\'' && s.back() == '\'')))
+    if (s.size() >= 2 &&
+        ((s.front() == '"' && s.back() == '"') || (s.front() == '\'' && s.back() == '\'')))
         return std::string(s.substr(1, s.size() - 2));
     return std::string(s);
 }
@@ -109,10 +110,13 @@ void FieldTraits<Color>::FromJson(Color& v, const Json& j, LoadContext& c) {
 }
 
 std::string FieldTraits<Color>::ToString(const Color& v) {
-    return "(" + FormatFloat(v.r) + ", " + FormatFloat(v.g) + ", " + FormatFloat(v.b) + ", " + FormatFloat(v.a) + ")";
+    return "(" + FormatFloat(v.r) + ", " + FormatFloat(v.g) + ", " + FormatFloat(v.b) + ", " +
+           FormatFloat(v.a) + ")";
 }
 
-bool FieldTraits<Color>::FromString(Color& v, std::string_view s, const PathResolver&) { return FromText(v, Unquote(s)); }
+bool FieldTraits<Color>::FromString(Color& v, std::string_view s, const PathResolver&) {
+    return FromText(v, Unquote(s));
+}
 
 GameObject* ResolveRefPath(LoadContext& c, const std::string& path) {
     GameObject* go = c.resolve ? c.resolve(path) : nullptr;

@@ -23,12 +23,28 @@ using Json = nlohmann::json;
 class GameObject;
 class Component;
 
-enum class FieldKind { Bool, Int, Float, String, Vec2, Vec3, Vec4, Quat, Color, Ref, Asset, List, Enum, Other };
+enum class FieldKind {
+    Bool,
+    Int,
+    Float,
+    String,
+    Vec2,
+    Vec3,
+    Vec4,
+    Quat,
+    Color,
+    Ref,
+    Asset,
+    List,
+    Enum,
+    Other
+};
 
 /// A content error: where (JSON pointer) and what was expected.
 struct ContentError : std::runtime_error {
     std::string where;
-    ContentError(std::string w, const std::string& what) : std::runtime_error(what), where(std::move(w)) {}
+    ContentError(std::string w, const std::string& what)
+        : std::runtime_error(what), where(std::move(w)) {}
 };
 
 /// Finds objects by path; scenario scripts resolve against the loaded scenes, content
@@ -43,7 +59,9 @@ struct LoadContext {
     std::vector<std::function<void()>> deferred;
     std::string file;
     void Defer(std::function<void()> fn) { deferred.push_back(std::move(fn)); }
-    [[noreturn]] void Fail(const std::string& expected) const { throw ContentError(where, expected); }
+    [[noreturn]] void Fail(const std::string& expected) const {
+        throw ContentError(where, expected);
+    }
 };
 
 std::string FormatFloat(float v);
@@ -185,7 +203,9 @@ template <> struct FieldTraits<Quat> {
         VecTraits<3, Vec3>::FromJson(e, j, c);
         v = EulerDegrees(e);
     }
-    static std::string ToString(const Quat& v) { return VecTraits<3, Vec3>::ToString(ToEulerDegrees(v)); }
+    static std::string ToString(const Quat& v) {
+        return VecTraits<3, Vec3>::ToString(ToEulerDegrees(v));
+    }
     static bool FromString(Quat& v, std::string_view s, const PathResolver& r) {
         Vec3 e;
         if (!VecTraits<3, Vec3>::FromString(e, s, r))
@@ -253,7 +273,6 @@ template <class T> struct FieldTraits<std::vector<T>> {
 /// field's type on that object.
 GameObject* ResolveRefPath(LoadContext& c, const std::string& path);
 std::string PathOf(const GameObject* go);
-
 
 template <class T> struct FieldTraits<Ref<T>> {
     static constexpr FieldKind kind = FieldKind::Ref;

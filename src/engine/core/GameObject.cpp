@@ -12,7 +12,9 @@ GameObject::GameObject(Engine& engine, std::string name)
 
 GameObject::~GameObject() = default;
 
-void GameObject::SetLayer(int layer) { layer_ = layer & 31; }
+void GameObject::SetLayer(int layer) {
+    layer_ = layer & 31;
+}
 
 void GameObject::SetActive(bool on) {
     if (activeSelf_ == on)
@@ -23,7 +25,8 @@ void GameObject::SetActive(bool on) {
 
 void GameObject::RefreshActive(bool fire) {
     const Transform* p = transform_.parent();
-    const bool now = !IsDestroyed() && !suppressCallbacks && activeSelf_ && (p ? p->gameObject().activeInHierarchy_ : true);
+    const bool now = !IsDestroyed() && !suppressCallbacks && activeSelf_ &&
+                     (p ? p->gameObject().activeInHierarchy_ : true);
     if (now == activeInHierarchy_)
         return;
     activeInHierarchy_ = now;
@@ -44,7 +47,8 @@ void GameObject::RefreshActive(bool fire) {
         c->gameObject().RefreshActive(fire);
 }
 
-Component* GameObject::AddComponent(std::shared_ptr<Component> c, const TypeInfo* type, uint32_t flags) {
+Component* GameObject::AddComponent(std::shared_ptr<Component> c, const TypeInfo* type,
+                                    uint32_t flags) {
     if (!type)
         type = TypeRegistry::Find(std::type_index(typeid(*c)));
     c->gameObject_ = this;
@@ -92,7 +96,8 @@ void GameObject::SetSceneRecursive(Scene* s) {
     std::shared_ptr<GameObject> self;
     if (scene_) {
         auto& objs = scene_->objects_;
-        auto it = std::find_if(objs.begin(), objs.end(), [this](auto& p) { return p.get() == this; });
+        auto it =
+            std::find_if(objs.begin(), objs.end(), [this](auto& p) { return p.get() == this; });
         if (it != objs.end()) {
             self = *it;
             objs.erase(it);

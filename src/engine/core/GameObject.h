@@ -84,7 +84,8 @@ private:
 // ---- Template implementations ---------------------------------------------------------
 
 template <class T> T* GameObject::AddComponent() {
-    static_assert(std::is_base_of_v<Component, T>, "AddComponent<T>: T must derive from qb::Component");
+    static_assert(std::is_base_of_v<Component, T>,
+                  "AddComponent<T>: T must derive from qb::Component");
     auto c = std::make_shared<T>();
     return static_cast<T*>(AddComponent(c, nullptr, CallbackFlagsOf<T>()));
 }
@@ -136,10 +137,14 @@ template <class T> T* GameObject::GetComponentInParent() const {
     return nullptr;
 }
 
-template <class T> T* Component::GetComponent() const { return gameObject_->GetComponent<T>(); }
+template <class T> T* Component::GetComponent() const {
+    return gameObject_->GetComponent<T>();
+}
 template <class T> T* Component::GetComponentInChildren(bool inc) const {
     return gameObject_->GetComponentInChildren<T>(inc);
 }
-template <class T> T* Component::GetComponentInParent() const { return gameObject_->GetComponentInParent<T>(); }
+template <class T> T* Component::GetComponentInParent() const {
+    return gameObject_->GetComponentInParent<T>();
+}
 
 } // namespace qb

@@ -11,7 +11,8 @@ LayerTable::LayerTable() {
     names_[2] = "Ignore Raycast";
     names_[4] = "Water";
     names_[5] = "UI";
-    tags_ = {"Untagged", "Respawn", "Finish", "EditorOnly", "MainCamera", "Player", "GameController"};
+    tags_ = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
+             "MainCamera", "Player",  "GameController"};
 }
 
 int LayerTable::NameToLayer(std::string_view name) const {
@@ -23,9 +24,13 @@ int LayerTable::NameToLayer(std::string_view name) const {
     return -1;
 }
 
-const std::string& LayerTable::LayerToName(int layer) const { return names_[layer & 31]; }
+const std::string& LayerTable::LayerToName(int layer) const {
+    return names_[layer & 31];
+}
 
-void LayerTable::SetName(int layer, std::string name) { names_[layer & 31] = std::move(name); }
+void LayerTable::SetName(int layer, std::string name) {
+    names_[layer & 31] = std::move(name);
+}
 
 uint32_t LayerTable::GetMask(std::initializer_list<std::string_view> names) const {
     uint32_t m = 0;
@@ -37,7 +42,9 @@ uint32_t LayerTable::GetMask(std::initializer_list<std::string_view> names) cons
     return m;
 }
 
-bool LayerTable::Collides(int a, int b) const { return (matrix_[a & 31] >> (b & 31)) & 1u; }
+bool LayerTable::Collides(int a, int b) const {
+    return (matrix_[a & 31] >> (b & 31)) & 1u;
+}
 
 void LayerTable::SetCollides(int a, int b, bool on) {
     a &= 31;
@@ -63,8 +70,12 @@ bool LayerTable::HasTag(std::string_view tag) const {
     return false;
 }
 
-int LayerMask::NameToLayer(std::string_view name) { return Engine::Current()->layers().NameToLayer(name); }
-std::string LayerMask::LayerToName(int layer) { return Engine::Current()->layers().LayerToName(layer); }
+int LayerMask::NameToLayer(std::string_view name) {
+    return Engine::Current()->layers().NameToLayer(name);
+}
+std::string LayerMask::LayerToName(int layer) {
+    return Engine::Current()->layers().LayerToName(layer);
+}
 uint32_t LayerMask::GetMask(std::initializer_list<std::string_view> names) {
     return Engine::Current()->layers().GetMask(names);
 }

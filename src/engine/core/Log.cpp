@@ -10,7 +10,9 @@ void Log::Write(LogLevel level, std::string_view text) {
     std::lock_guard lock(mutex_);
     LogEntry entry{level, std::string(text)};
     if (echo_) {
-        const char* tag = level == LogLevel::Info ? "" : level == LogLevel::Warning ? "warning: " : "error: ";
+        const char* tag = level == LogLevel::Info      ? ""
+                          : level == LogLevel::Warning ? "warning: "
+                                                       : "error: ";
         std::fprintf(stderr, "%s%s\n", tag, entry.text.c_str());
     }
     for (auto& [id, sink] : sinks_)
@@ -40,9 +42,15 @@ static void WriteCurrent(LogLevel level, std::string_view text) {
         std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
 }
 
-void Log::Info(std::string_view text) { WriteCurrent(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { WriteCurrent(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { WriteCurrent(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    WriteCurrent(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    WriteCurrent(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    WriteCurrent(LogLevel::Error, text);
+}
 
 LogCapture::LogCapture(Log& log, bool silence) : log_(log), silenced_(silence) {
     if (silence)

@@ -34,11 +34,23 @@ Vec2 RandomSource::InsideUnitCircle() {
     }
 }
 
-float Random::Range(float min, float max) { return Engine::Current()->random().Range(min, max); }
-int Random::Range(int min, int max) { return Engine::Current()->random().Range(min, max); }
-float Random::value() { return Engine::Current()->random().Value(); }
-Vec3 Random::insideUnitSphere() { return Engine::Current()->random().InsideUnitSphere(); }
-Vec2 Random::insideUnitCircle() { return Engine::Current()->random().InsideUnitCircle(); }
-void Random::InitState(uint64_t seed) { Engine::Current()->random().Seed(seed); }
+float Random::Range(float min, float max) {
+    return Engine::Current()->random().Range(min, max);
+}
+int Random::Range(int min, int max) {
+    return Engine::Current()->random().Range(min, max);
+}
+float Random::value() {
+    return Engine::Current()->random().Value();
+}
+Vec3 Random::insideUnitSphere() {
+    return Engine::Current()->random().InsideUnitSphere();
+}
+Vec2 Random::insideUnitCircle() {
+    return Engine::Current()->random().InsideUnitCircle();
+}
+void Random::InitState(uint64_t seed) {
+    Engine::Current()->random().Seed(seed);
+}
 
 } // namespace qb

@@ -56,7 +56,9 @@ TypeInfo* TypeRegistry::Find(std::type_index t) {
     return it == R().byType.end() ? nullptr : it->second;
 }
 
-const std::vector<std::unique_ptr<TypeInfo>>& TypeRegistry::All() { return R().types; }
+const std::vector<std::unique_ptr<TypeInfo>>& TypeRegistry::All() {
+    return R().types;
+}
 
 TypeInfo& TypeRegistry::Add(std::string name, std::type_index t) {
     auto info = std::make_unique<TypeInfo>();

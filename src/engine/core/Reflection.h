@@ -36,7 +36,9 @@ struct OpInfo {
     std::string name;
     int argc;
     /// Runs the operation; returns false with `error` set when arguments do not parse.
-    std::function<bool(Component*, const std::vector<std::string>&, const PathResolver&, std::string& error)> call;
+    std::function<bool(Component*, const std::vector<std::string>&, const PathResolver&,
+                       std::string& error)>
+        call;
 };
 
 struct TypeInfo {
@@ -65,7 +67,8 @@ struct StaticMember {
 
 struct StaticOp {
     std::string name; ///< "Class::Operation"
-    std::function<bool(const std::vector<std::string>&, const PathResolver&, std::string& error)> call;
+    std::function<bool(const std::vector<std::string>&, const PathResolver&, std::string& error)>
+        call;
 };
 
 /// The registry of every reflected class. Filled by static initialisers before main and
@@ -94,21 +97,22 @@ template <class... Args, size_t... I>
 bool ParseArgs(const std::vector<std::string>& in, std::tuple<std::remove_cvref_t<Args>...>& out,
                const PathResolver& r, std::string& error, std::index_sequence<I...>) {
     bool ok = true;
-    ((ok = ok && (ParseArg(in[I], std::get<I>(out), r) ||
-                  (error = "cannot read argument " + std::to_string(I + 1) + " '" + in[I] + "'", false))),
+    ((ok = ok &&
+           (ParseArg(in[I], std::get<I>(out), r) ||
+            (error = "cannot read argument " + std::to_string(I + 1) + " '" + in[I] + "'", false))),
      ...);
     return ok;
 }
 
-template <class C, class R, class... Args>
-OpInfo MakeOp(std::string name, R (C::*fn)(Args...)) {
+template <class C, class R, class... Args> OpInfo MakeOp(std::string name, R (C::*fn)(Args...)) {
     OpInfo op;
     op.name = std::move(name);
     op.argc = int(sizeof...(Args));
     op.call = [fn](Component* self, const std::vector<std::string>& in, const PathResolver& r,
                    std::string& error) {
         if (in.size() != sizeof...(Args)) {
-            error = "expects " + std::to_string(sizeof...(Args)) + " argument(s), got " + std::to_string(in.size());
+            error = "expects " + std::to_string(sizeof...(Args)) + " argument(s), got " +
+                    std::to_string(in.size());
             return false;
         }
         std::tuple<std::remove_cvref_t<Args>...> args;
@@ -125,7 +129,8 @@ template <class R, class... Args> StaticOp MakeStaticOp(std::string name, R (*fn
     op.name = std::move(name);
     op.call = [fn](const std::vector<std::string>& in, const PathResolver& r, std::string& error) {
         if (in.size() != sizeof...(Args)) {
-            error = "expects " + std::to_string(sizeof...(Args)) + " argument(s), got " + std::to_string(in.size());
+            error = "expects " + std::to_string(sizeof...(Args)) + " argument(s), got " +
+                    std::to_string(in.size());
             return false;
         }
         std::tuple<std::remove_cvref_t<Args>...> args;
@@ -145,7 +150,9 @@ public:
         if constexpr (!std::is_same_v<Base, Component>)
             info_.baseType = typeid(Base);
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
-            info_.create = [] { return std::static_pointer_cast<Component>(std::make_shared<T>()); };
+            info_.create = [] {
+                return std::static_pointer_cast<Component>(std::make_shared<T>());
+            };
     }
     template <class F> TypeBuilder& Field(const char* name, F T::*member) {
         FieldInfo f;
@@ -180,7 +187,9 @@ public:
         m.name = cls_ + "::" + name;
         m.kind = FieldTraits<F>::kind;
         m.get = [member] { return FieldTraits<F>::ToString(*member); };
-        m.set = [member](std::string_view s, const PathResolver& r) { return FieldTraits<F>::FromString(*member, s, r); };
+        m.set = [member](std::string_view s, const PathResolver& r) {
+            return FieldTraits<F>::FromString(*member, s, r);
+        };
         TypeRegistry::AddStatic(std::move(m));
         return *this;
     }

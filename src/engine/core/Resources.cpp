@@ -22,7 +22,8 @@ static std::string ChooseRoot(std::string root) {
     return QB_DEFAULT_CONTENT;
 }
 
-Resources::Resources(Engine& engine, std::string contentRoot) : engine_(engine), root_(ChooseRoot(std::move(contentRoot))) {}
+Resources::Resources(Engine& engine, std::string contentRoot)
+    : engine_(engine), root_(ChooseRoot(std::move(contentRoot))) {}
 
 bool Resources::IsSafePath(std::string_view path) {
     if (path.empty() || path.size() > 512 || path.front() == '/' || path.back() == '/')
@@ -33,7 +34,8 @@ bool Resources::IsSafePath(std::string_view path) {
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string_view seg = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view seg = path.substr(
+            start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (seg.empty() || seg == "." || seg == "..")
             return false;
         if (slash == std::string_view::npos)
@@ -45,7 +47,8 @@ bool Resources::IsSafePath(std::string_view path) {
 
 std::optional<std::string> Resources::FilePath(std::string_view path, std::string_view ext) const {
     if (!IsSafePath(path)) {
-        Log::Error("Resources: refused the path '" + std::string(path) + "' (it must stay inside the content folder)");
+        Log::Error("Resources: refused the path '" + std::string(path) +
+                   "' (it must stay inside the content folder)");
         return std::nullopt;
     }
     std::string file = root_ + "/resources/" + std::string(path) + std::string(ext);
@@ -90,16 +93,19 @@ GameObject* Resources::Instantiate(std::string_view path, Transform* parent) {
     if (!tmpl)
         return nullptr;
     Scene* scene = parent ? parent->gameObject().scene() : engine_.scenes().activeScene();
-    return BuildTemplate(engine_, *tmpl, root_ + "/resources/" + std::string(path) + ".json", *scene, parent);
+    return BuildTemplate(engine_, *tmpl, root_ + "/resources/" + std::string(path) + ".json",
+                         *scene, parent);
 }
 
-GameObject* Resources::Instantiate(std::string_view path, Vec3 position, Quat rotation, Transform* parent) {
+GameObject* Resources::Instantiate(std::string_view path, Vec3 position, Quat rotation,
+                                   Transform* parent) {
     auto tmpl = LoadTemplate(path);
     if (!tmpl)
         return nullptr;
     Scene* scene = parent ? parent->gameObject().scene() : engine_.scenes().activeScene();
     const TemplatePose pose{position, rotation};
-    return BuildTemplate(engine_, *tmpl, root_ + "/resources/" + std::string(path) + ".json", *scene, parent, &pose);
+    return BuildTemplate(engine_, *tmpl, root_ + "/resources/" + std::string(path) + ".json",
+                         *scene, parent, &pose);
 }
 
 GameObject* Res::Instantiate(std::string_view path, Transform* parent) {

@@ -38,15 +38,17 @@ public:
     /// root object, or nullptr (with one error in the log) if it is missing or malformed.
     GameObject* Instantiate(std::string_view path, Transform* parent = nullptr);
     /// Same, then placed at a world position and rotation.
-    GameObject* Instantiate(std::string_view path, Vec3 position, Quat rotation, Transform* parent = nullptr);
+    GameObject* Instantiate(std::string_view path, Vec3 position, Quat rotation,
+                            Transform* parent = nullptr);
 
     /// Parsed template JSON (cached), or nullptr after logging why.
     std::shared_ptr<const Json> LoadTemplate(std::string_view path);
 
     /// Typed asset cache for modules: loads once with `load(filePath)` and keeps the result.
     template <class A>
-    std::shared_ptr<A> LoadAsset(std::string_view path, std::string_view ext,
-                                 const std::function<std::shared_ptr<A>(const std::string& file)>& load);
+    std::shared_ptr<A>
+    LoadAsset(std::string_view path, std::string_view ext,
+              const std::function<std::shared_ptr<A>(const std::string& file)>& load);
     /// Registers an asset made in code under a path (procedural art, tests).
     template <class A> void AddAsset(std::string_view path, std::shared_ptr<A> asset);
     template <class A> std::shared_ptr<A> FindAsset(std::string_view path) const;
@@ -60,8 +62,9 @@ private:
 };
 
 template <class A>
-std::shared_ptr<A> Resources::LoadAsset(std::string_view path, std::string_view ext,
-                                        const std::function<std::shared_ptr<A>(const std::string&)>& load) {
+std::shared_ptr<A>
+Resources::LoadAsset(std::string_view path, std::string_view ext,
+                     const std::function<std::shared_ptr<A>(const std::string&)>& load) {
     if (auto found = FindAsset<A>(path))
         return found;
     auto file = FilePath(path, ext);

@@ -53,8 +53,9 @@ bool SceneManager::LoadScene(const std::string& name) {
 
 bool SceneManager::LoadScene(int buildIndex) {
     if (buildIndex < 0 || buildIndex >= int(buildList_.size())) {
-        Log::Error("Scene with build index " + std::to_string(buildIndex) + " couldn't be loaded: the build list has " +
-                   std::to_string(buildList_.size()) + " scenes");
+        Log::Error("Scene with build index " + std::to_string(buildIndex) +
+                   " couldn't be loaded: the build list has " + std::to_string(buildList_.size()) +
+                   " scenes");
         return false;
     }
     return LoadScene(buildList_[buildIndex]);
@@ -67,7 +68,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     }
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName_ = name;
-    op->pending_ = std::async(std::launch::async, [file = SceneFile(engine_, name)] { return ParseContentFile(file); });
+    op->pending_ = std::async(std::launch::async,
+                              [file = SceneFile(engine_, name)] { return ParseContentFile(file); });
     async_.push_back(op);
     return op;
 }
@@ -147,7 +149,8 @@ void SceneManager::PollAsync() {
     const bool deterministic = engine_.def().headless;
     for (auto& op : async_) {
         if (!op->parsed_ && op->pending_.valid() &&
-            (deterministic || op->pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+            (deterministic ||
+             op->pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
             op->parsed_ = op->pending_.get();
             if (!op->parsed_->error.empty()) {
                 Log::Error(op->parsed_->error);

@@ -34,8 +34,8 @@ struct ApplicationState {
     /// Local wall clock. Scripts may pin it (`clock 2021-08-20 19:00`); it then runs on
     /// from the pinned instant with real time.
     bool clockPinned = false;
-    int64_t pinnedEpoch = 0;       ///< seconds, as if UTC, of the pinned local instant
-    double pinnedAtUnscaled = 0;   ///< engine unscaled time when pinned
+    int64_t pinnedEpoch = 0;     ///< seconds, as if UTC, of the pinned local instant
+    double pinnedAtUnscaled = 0; ///< engine unscaled time when pinned
 };
 
 /// Local calendar time as the game reads it.

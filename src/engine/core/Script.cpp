@@ -19,8 +19,12 @@ Tables& T() {
 }
 } // namespace
 
-void ScriptCommands::Register(std::string name, ScriptCommand fn) { T().commands[std::move(name)] = std::move(fn); }
-void ScriptCommands::RegisterExpect(std::string kind, ScriptCommand fn) { T().expects[std::move(kind)] = std::move(fn); }
+void ScriptCommands::Register(std::string name, ScriptCommand fn) {
+    T().commands[std::move(name)] = std::move(fn);
+}
+void ScriptCommands::RegisterExpect(std::string kind, ScriptCommand fn) {
+    T().expects[std::move(kind)] = std::move(fn);
+}
 
 const ScriptCommand* ScriptCommands::Find(std::string_view name) {
     auto it = T().commands.find(name);
@@ -74,8 +78,8 @@ static bool AsNumber(const std::string& s, double& v) {
     return true;
 }
 
-bool ScriptCommands::Compare(const std::string& seenIn, const std::string& op, const std::string& wantIn, bool& result,
-                             std::string& error) {
+bool ScriptCommands::Compare(const std::string& seenIn, const std::string& op,
+                             const std::string& wantIn, bool& result, std::string& error) {
     static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};
     bool known = false;
     for (auto o : ops)
@@ -104,7 +108,8 @@ bool ScriptCommands::Compare(const std::string& seenIn, const std::string& op, c
     }
     float va[4], vb[4];
     for (int n = 4; n >= 2; --n)
-        if (ParseFloats(seen, va, n) && ParseFloats(want, vb, n) && (seen.find('(') != std::string::npos)) {
+        if (ParseFloats(seen, va, n) && ParseFloats(want, vb, n) &&
+            (seen.find('(') != std::string::npos)) {
             bool eq = true;
             for (int i = 0; i < n; ++i)
                 eq = eq && std::abs(va[i] - vb[i]) <= 1e-4f;

@@ -5,8 +5,8 @@
 // strings" and (vectors, in, parentheses) kept whole. Modules register their own commands
 // (input: stick, tap; ads: ads …) next to their code:
 //
-//   QB_SCRIPT_COMMAND(stick, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) { … return true; });
-//   QB_SCRIPT_EXPECT(slider, …)   // handles "expect slider PATH OP VALUE"
+//   QB_SCRIPT_COMMAND(stick, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) { … return true;
+//   }); QB_SCRIPT_EXPECT(slider, …)   // handles "expect slider PATH OP VALUE"
 //
 // A handler returns false with ctx.error set to say what went wrong; the driver then stops
 // and reports the file, the line and that message.
@@ -52,14 +52,16 @@ struct ScriptCommands {
     static bool Tokenize(std::string_view line, ScriptArgs& out);
     /// Compares two values as numbers, vectors (within 1e-4), booleans or strings.
     /// op is one of == != < <= > >=. Returns false with `error` for a bad operator.
-    static bool Compare(const std::string& seen, const std::string& op, const std::string& want, bool& result,
-                        std::string& error);
+    static bool Compare(const std::string& seen, const std::string& op, const std::string& want,
+                        bool& result, std::string& error);
 };
 
 #define QB_SCRIPT_COMMAND(NAME, FN)                                                                \
-    static const bool QB_SCRIPT_CAT(qbScript_, __LINE__) = (::qb::ScriptCommands::Register(#NAME, FN), true)
+    static const bool QB_SCRIPT_CAT(qbScript_, __LINE__) =                                         \
+        (::qb::ScriptCommands::Register(#NAME, FN), true)
 #define QB_SCRIPT_EXPECT(KIND, FN)                                                                 \
-    static const bool QB_SCRIPT_CAT(qbExpect_, __LINE__) = (::qb::ScriptCommands::RegisterExpect(#KIND, FN), true)
+    static const bool QB_SCRIPT_CAT(qbExpect_, __LINE__) =                                         \
+        (::qb::ScriptCommands::RegisterExpect(#KIND, FN), true)
 #define QB_SCRIPT_CAT_(a, b) a##b
 #define QB_SCRIPT_CAT(a, b) QB_SCRIPT_CAT_(a, b)
 

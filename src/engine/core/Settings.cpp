@@ -20,7 +20,8 @@ SettingsStore::SettingsStore(const std::string& path) : path_(path) {
         if (fs::exists(path_))
             Quarantine(sqlite3_errmsg(db_) ? sqlite3_errmsg(db_) : "unreadable");
         if (!Open()) {
-            Log::Error("Stored settings: cannot open '" + path_ + "'; settings will not be kept this run");
+            Log::Error("Stored settings: cannot open '" + path_ +
+                       "'; settings will not be kept this run");
             if (db_)
                 sqlite3_close(db_);
             db_ = nullptr;
@@ -55,7 +56,8 @@ bool SettingsStore::Open() {
         if (!dir.empty())
             fs::create_directories(dir, ec);
     }
-    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+    if (sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+        SQLITE_OK)
         return false;
     sqlite3_busy_timeout(db_, 2000);
     try {
@@ -73,15 +75,19 @@ bool SettingsStore::Open() {
         if (!ok)
             return false;
         sqlite3_stmt* all = nullptr;
-        if (sqlite3_prepare_v2(db_, "SELECT key, type, ivalue, fvalue, svalue FROM settings", -1, &all,
-                               nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(db_, "SELECT key, type, ivalue, fvalue, svalue FROM settings", -1,
+                               &all, nullptr) != SQLITE_OK)
             return false;
         int rc;
         while ((rc = sqlite3_step(all)) == SQLITE_ROW) {
             std::string key = reinterpret_cast<const char*>(sqlite3_column_text(all, 0));
             switch (sqlite3_column_int(all, 1)) {
-            case 0: values_[key] = int(sqlite3_column_int(all, 2)); break;
-            case 1: values_[key] = float(sqlite3_column_double(all, 3)); break;
+            case 0:
+                values_[key] = int(sqlite3_column_int(all, 2));
+                break;
+            case 1:
+                values_[key] = float(sqlite3_column_double(all, 3));
+                break;
             default: {
                 auto* t = reinterpret_cast<const char*>(sqlite3_column_text(all, 4));
                 values_[key] = std::string(t ? t : "");
@@ -91,11 +97,14 @@ bool SettingsStore::Open() {
         sqlite3_finalize(all);
         if (rc != SQLITE_DONE)
             return false;
-        if (sqlite3_prepare_v2(db_,
-                               "INSERT INTO settings(key, type, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, ?5) "
-                               "ON CONFLICT(key) DO UPDATE SET type=?2, ivalue=?3, fvalue=?4, svalue=?5",
-                               -1, &upsert_, nullptr) != SQLITE_OK ||
-            sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key=?1", -1, &remove_, nullptr) != SQLITE_OK)
+        if (sqlite3_prepare_v2(
+                db_,
+                "INSERT INTO settings(key, type, ivalue, fvalue, svalue) VALUES(?1, ?2, ?3, ?4, "
+                "?5) "
+                "ON CONFLICT(key) DO UPDATE SET type=?2, ivalue=?3, fvalue=?4, svalue=?5",
+                -1, &upsert_, nullptr) != SQLITE_OK ||
+            sqlite3_prepare_v2(db_, "DELETE FROM settings WHERE key=?1", -1, &remove_, nullptr) !=
+                SQLITE_OK)
             return false;
     } catch (const std::exception&) {
         return false;
@@ -125,8 +134,8 @@ void SettingsStore::Quarantine(const std::string& why) {
         if (fs::exists(path_ + suffix))
             fs::rename(path_ + suffix, target + suffix, ec);
     quarantined_ = target;
-    Log::Warning("Stored settings at '" + path_ + "' could not be read (" + why + "); kept aside as '" + target +
-                 "' and starting with defaults");
+    Log::Warning("Stored settings at '" + path_ + "' could not be read (" + why +
+                 "); kept aside as '" + target + "' and starting with defaults");
 }
 
 void SettingsStore::Write(std::string_view key, const Value& v) {
@@ -191,7 +200,9 @@ void SettingsStore::SetString(std::string_view key, std::string_view value) {
     Write(key, v);
 }
 
-bool SettingsStore::HasKey(std::string_view key) const { return values_.contains(std::string(key)); }
+bool SettingsStore::HasKey(std::string_view key) const {
+    return values_.contains(std::string(key));
+}
 
 void SettingsStore::DeleteKey(std::string_view key) {
     values_.erase(std::string(key));
@@ -225,16 +236,38 @@ std::string SettingsStore::DefaultPath() {
     return base + "/quillbark/settings.db";
 }
 
-static SettingsStore& Cur() { return Engine::Current()->settings(); }
-int Settings::GetInt(std::string_view k, int d) { return Cur().GetInt(k, d); }
-float Settings::GetFloat(std::string_view k, float d) { return Cur().GetFloat(k, d); }
-std::string Settings::GetString(std::string_view k, std::string_view d) { return Cur().GetString(k, d); }
-void Settings::SetInt(std::string_view k, int v) { Cur().SetInt(k, v); }
-void Settings::SetFloat(std::string_view k, float v) { Cur().SetFloat(k, v); }
-void Settings::SetString(std::string_view k, std::string_view v) { Cur().SetString(k, v); }
-bool Settings::HasKey(std::string_view k) { return Cur().HasKey(k); }
-void Settings::DeleteKey(std::string_view k) { Cur().DeleteKey(k); }
-void Settings::DeleteAll() { Cur().DeleteAll(); }
-void Settings::Save() { Cur().Save(); }
+static SettingsStore& Cur() {
+    return Engine::Current()->settings();
+}
+int Settings::GetInt(std::string_view k, int d) {
+    return Cur().GetInt(k, d);
+}
+float Settings::GetFloat(std::string_view k, float d) {
+    return Cur().GetFloat(k, d);
+}
+std::string Settings::GetString(std::string_view k, std::string_view d) {
+    return Cur().GetString(k, d);
+}
+void Settings::SetInt(std::string_view k, int v) {
+    Cur().SetInt(k, v);
+}
+void Settings::SetFloat(std::string_view k, float v) {
+    Cur().SetFloat(k, v);
+}
+void Settings::SetString(std::string_view k, std::string_view v) {
+    Cur().SetString(k, v);
+}
+bool Settings::HasKey(std::string_view k) {
+    return Cur().HasKey(k);
+}
+void Settings::DeleteKey(std::string_view k) {
+    Cur().DeleteKey(k);
+}
+void Settings::DeleteAll() {
+    Cur().DeleteAll();
+}
+void Settings::Save() {
+    Cur().Save();
+}
 
 } // namespace qb

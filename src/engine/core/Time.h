@@ -13,10 +13,10 @@ struct TimeState {
     double unscaledTime = 0;      ///< real seconds since start
     double fixedTime = 0;         ///< scaled time of the current physics step
     float maximumDeltaTime = 1.0f / 3.0f; ///< a slower frame counts as this long
-    int maxStepsPerFrame = 8;     ///< catch-up limit; leftover time is dropped
+    int maxStepsPerFrame = 8;             ///< catch-up limit; leftover time is dropped
     int64_t frameCount = 0;
     bool inFixedStep = false;
-    int targetFrameRate = 30;     ///< frames per second the game asks for; -1: as fast as possible
+    int targetFrameRate = 30; ///< frames per second the game asks for; -1: as fast as possible
 };
 
 /// Static facade over the current engine's TimeState.

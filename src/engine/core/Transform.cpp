@@ -43,7 +43,9 @@ const Mat4& Transform::localToWorld() const {
     return world_;
 }
 
-Vec3 Transform::position() const { return Vec3(localToWorld()[3]); }
+Vec3 Transform::position() const {
+    return Vec3(localToWorld()[3]);
+}
 
 Quat Transform::rotation() const {
     Quat q = localRotation_;
@@ -89,7 +91,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
         return;
     for (Transform* p = parent; p; p = p->parent_) {
         if (p == this) {
-            Log::Error("Transform.SetParent: '" + owner_.name() + "' cannot become a child of its own descendant");
+            Log::Error("Transform.SetParent: '" + owner_.name() +
+                       "' cannot become a child of its own descendant");
             return;
         }
     }

@@ -55,7 +55,9 @@ public:
 
     void Translate(Vec3 worldDelta) { SetPosition(position() + worldDelta); }
     /// Rotates by Euler degrees about the object's own axes.
-    void Rotate(Vec3 eulerDegrees) { SetLocalRotation(localRotation_ * EulerDegrees(eulerDegrees)); }
+    void Rotate(Vec3 eulerDegrees) {
+        SetLocalRotation(localRotation_ * EulerDegrees(eulerDegrees));
+    }
     /// Turns so that forward points at `target` (no change if they coincide).
     void LookAt(Vec3 target, Vec3 worldUp = kUp);
 

@@ -15,7 +15,9 @@ void Analytics::StartSession(const std::string& apiKey) {
     qb::Log::Info("Analytics: session started (key " + Masked(apiKey) + ")");
 }
 
-bool Analytics::SessionStarted() { return started_; }
+bool Analytics::SessionStarted() {
+    return started_;
+}
 
 std::string Analytics::Masked(const std::string& apiKey) {
     if (apiKey.size() <= 4)
@@ -23,4 +25,6 @@ std::string Analytics::Masked(const std::string& apiKey) {
     return apiKey.substr(0, 4) + std::string(apiKey.size() - 4, '*');
 }
 
-void Analytics::ResetForNewRun() { started_ = false; }
+void Analytics::ResetForNewRun() {
+    started_ = false;
+}

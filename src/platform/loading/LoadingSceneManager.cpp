@@ -34,7 +34,8 @@ qb::Coroutine LoadingSceneManager::LoadRoutine() {
     // Fade out, then let the new scene in.
     const float start = qb::Time::time();
     while (qb::Time::time() - start < exitFadeTime) {
-        fadeAlpha = exitFadeTime > 0 ? std::min(1.0f, (qb::Time::time() - start) / exitFadeTime) : 1.0f;
+        fadeAlpha =
+            exitFadeTime > 0 ? std::min(1.0f, (qb::Time::time() - start) / exitFadeTime) : 1.0f;
         ShowBar();
         co_await qb::NextFrame{};
     }
@@ -73,5 +74,6 @@ void LoadingSceneManager::ShowBar() {
 }
 
 QB_REFLECT(LoadingSceneManager, qb::Component,
-           QB_FIELD(autoLoad) QB_FIELD(progressBarSpeed) QB_FIELD(exitFadeTime) QB_FIELD(progressBar) QB_FIELD(fader)
-               QB_FIELD(barValue) QB_FIELD(barTarget) QB_FIELD(fadeAlpha) QB_FIELD(sceneToLoad));
+           QB_FIELD(autoLoad) QB_FIELD(progressBarSpeed) QB_FIELD(exitFadeTime)
+               QB_FIELD(progressBar) QB_FIELD(fader) QB_FIELD(barValue) QB_FIELD(barTarget)
+                   QB_FIELD(fadeAlpha) QB_FIELD(sceneToLoad));

@@ -14,9 +14,9 @@
 class LoadingSceneManager : public qb::Component {
 public:
     // --- Set in the scene -------------------------------------------------------------------
-    bool autoLoad = true;          ///< the automatic-loading setting
-    float progressBarSpeed = 1.5f; ///< bar units per second
-    float exitFadeTime = 0.4f;     ///< seconds of the fade-out before the switch
+    bool autoLoad = true;                ///< the automatic-loading setting
+    float progressBarSpeed = 1.5f;       ///< bar units per second
+    float exitFadeTime = 0.4f;           ///< seconds of the fade-out before the switch
     qb::Ref<qb::GameObject> progressBar; ///< object with a slider or filled image (optional)
     qb::Ref<qb::GameObject> fader;       ///< full-screen cover faded in at the end (optional)
 

@@ -26,7 +26,8 @@ qb::Coroutine StartScreen::OpenFirstLevel() {
 }
 
 bool StartScreen::ChooseKeys(const std::string& productName) {
-    const std::string file = gameObject().engine().resources().contentRoot() + "/config/analytics.json";
+    const std::string file =
+        gameObject().engine().resources().contentRoot() + "/config/analytics.json";
     auto parsed = qb::ParseContentFile(file);
     if (!parsed->error.empty()) {
         qb::Log::Warning(parsed->error);
@@ -52,5 +53,6 @@ void LoadScreenRouting::Awake() {
         m->sceneToLoad = PlayerPrefsKey::_sceneToLoad;
 }
 
-QB_REFLECT(StartScreen, qb::Component, QB_FIELD(_iosApiKey) QB_FIELD(_androidApiKey) QB_FIELD(FirstLevel));
+QB_REFLECT(StartScreen, qb::Component,
+           QB_FIELD(_iosApiKey) QB_FIELD(_androidApiKey) QB_FIELD(FirstLevel));
 QB_REFLECT(LoadScreenRouting, qb::Component, );

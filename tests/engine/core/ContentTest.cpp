@@ -18,7 +18,8 @@ struct Probe : Component {
     void Awake() override { ++awakes; }
 };
 QB_REFLECT(Probe, qb::Component,
-           QB_FIELD(speed) QB_FIELD(count) QB_FIELD(label) QB_FIELD(target) .Field("friend", &Probe::friend_)
+           QB_FIELD(speed) QB_FIELD(count) QB_FIELD(label) QB_FIELD(target).Field("friend",
+                                                                                  &Probe::friend_)
                QB_FIELD(offset) QB_FIELD(list));
 
 EngineDef DataContent() {
@@ -56,8 +57,10 @@ TEST_F(ContentTest, ASceneFileBuildsObjectsComponentsReferencesAndTemplates) {
     GameObject* crate = engine.FindByPath("Crate2");
     ASSERT_NE(crate, nullptr) << "template instance renamed";
     EXPECT_NEAR(crate->transform().position().x, 5, 1e-5);
-    EXPECT_EQ(crate->GetComponent<Probe>()->target->name(), "Lid") << "template paths resolve inside it";
-    EXPECT_EQ(engine.FindByPath("Crate2/Lid")->GetComponent<Probe>()->label, "lid") << "override applied";
+    EXPECT_EQ(crate->GetComponent<Probe>()->target->name(), "Lid")
+        << "template paths resolve inside it";
+    EXPECT_EQ(engine.FindByPath("Crate2/Lid")->GetComponent<Probe>()->label, "lid")
+        << "override applied";
     EXPECT_EQ(engine.scenes().activeScene()->buildIndex(), 0);
 }
 
@@ -72,27 +75,37 @@ TEST_F(ContentTest, MalformedFilesAreRejectedWholeWithTheirLocation) {
         {R"({"objects": [ 5 ]})", "at /objects/0: expected an object"},
         {R"({"objects": [ {"name": 3} ]})", "at /objects/0/name: expected a string"},
         {R"({"objects": [ {"nmae": "A"} ]})", "at /objects/0/nmae: unknown key 'nmae'"},
-        {R"({"objects": [ {"components": [ {"type": "Nope"} ]} ]})", "at /objects/0/components/0/type: unknown component type 'Nope'"},
-        {R"({"objects": [ {"components": [ {"type": "Probe", "speed": "fast"} ]} ]})", "at /objects/0/components/0/speed: expected a number"},
-        {R"({"objects": [ {"components": [ {"type": "Probe", "count": 1.5} ]} ]})", "/count: expected a whole number"},
-        {R"({"objects": [ {"components": [ {"type": "Probe", "bogus": 1} ]} ]})", "component 'Probe' has no field 'bogus'"},
-        {R"({"objects": [ {"components": [ {"type": "Probe", "offset": [1, 2]} ]} ]})", "/offset: expected an array of 3 numbers"},
-        {R"({"objects": [ {"components": [ {"type": "Probe", "target": "Missing/Path"} ]} ]})", "no object at path 'Missing/Path'"},
+        {R"({"objects": [ {"components": [ {"type": "Nope"} ]} ]})",
+         "at /objects/0/components/0/type: unknown component type 'Nope'"},
+        {R"({"objects": [ {"components": [ {"type": "Probe", "speed": "fast"} ]} ]})",
+         "at /objects/0/components/0/speed: expected a number"},
+        {R"({"objects": [ {"components": [ {"type": "Probe", "count": 1.5} ]} ]})",
+         "/count: expected a whole number"},
+        {R"({"objects": [ {"components": [ {"type": "Probe", "bogus": 1} ]} ]})",
+         "component 'Probe' has no field 'bogus'"},
+        {R"({"objects": [ {"components": [ {"type": "Probe", "offset": [1, 2]} ]} ]})",
+         "/offset: expected an array of 3 numbers"},
+        {R"({"objects": [ {"components": [ {"type": "Probe", "target": "Missing/Path"} ]} ]})",
+         "no object at path 'Missing/Path'"},
         {R"({"objects": [ {"layer": "NoSuchLayer"} ]})", "/layer: expected a layer name"},
         {R"({"objects": [ {"tag": "NoSuchTag"} ]})", "unknown tag 'NoSuchTag'"},
         {R"({"objects": [ {"template": "../../etc/passwd"} ]})", "not a valid resource path"},
-        {R"({"objects": [ {"template": "Props/Missing"} ]})", "template 'Props/Missing' is missing"},
-        {R"({"objects": [ {"name": "A", "components": [ {"type": "Probe", "list": [1, "x"]} ]} ]})", "/list/1: expected a whole number"},
+        {R"({"objects": [ {"template": "Props/Missing"} ]})",
+         "template 'Props/Missing' is missing"},
+        {R"({"objects": [ {"name": "A", "components": [ {"type": "Probe", "list": [1, "x"]} ]} ]})",
+         "/list/1: expected a whole number"},
     };
     for (const Case& c : cases) {
         capture.Clear();
         const int before = int(engine.scenes().activeScene()->objects().size());
         Probe::awakes = 0;
         EXPECT_FALSE(Build(c.text)) << c.text;
-        EXPECT_TRUE(capture.Contains(c.message)) << c.text << "\n  log: "
-                                                 << (capture.Entries().empty() ? "" : capture.Entries()[0].text);
+        EXPECT_TRUE(capture.Contains(c.message))
+            << c.text
+            << "\n  log: " << (capture.Entries().empty() ? "" : capture.Entries()[0].text);
         EXPECT_TRUE(capture.Contains("inline.json")) << "names the file";
-        EXPECT_EQ(int(engine.scenes().activeScene()->objects().size()), before) << "nothing half-built: " << c.text;
+        EXPECT_EQ(int(engine.scenes().activeScene()->objects().size()), before)
+            << "nothing half-built: " << c.text;
         EXPECT_EQ(Probe::awakes, 0) << "no component woke: " << c.text;
     }
 }
@@ -139,7 +152,8 @@ TEST_F(ContentTest, BackgroundLoadingHoldsActivationUntilAllowed) {
 
 TEST_F(ContentTest, InstantiatingATemplateWakesItWithItsPoseSet) {
     GameObject* parent = Make("Parent");
-    GameObject* crate = engine.resources().Instantiate("Props/Crate", Vec3{1, 0, 2}, Quat{1, 0, 0, 0});
+    GameObject* crate =
+        engine.resources().Instantiate("Props/Crate", Vec3{1, 0, 2}, Quat{1, 0, 0, 0});
     ASSERT_NE(crate, nullptr);
     EXPECT_NEAR(crate->transform().position().z, 2, 1e-5);
     GameObject* child = engine.resources().Instantiate("Props/Crate", &parent->transform());
@@ -154,11 +168,11 @@ TEST(ResourcePaths, OnlyPathsInsideTheContentTreeAreAccepted) {
         const char* path;
         bool ok;
     };
-    const Case cases[] = {{"OutDoor/Animal", true}, {"CoinBurst", true},      {"PuzzleTexture/7", true},
-                          {"", false},              {"/etc/passwd", false},   {"../secret", false},
-                          {"a/../b", false},        {"a/./b", false},         {"a//b", false},
-                          {"a\\b", false},          {"C:/x", false},          {"a/b/", false},
-                          {"a\nb", false},          {"..", false}};
+    const Case cases[] = {
+        {"OutDoor/Animal", true}, {"CoinBurst", true},  {"PuzzleTexture/7", true}, {"", false},
+        {"/etc/passwd", false},   {"../secret", false}, {"a/../b", false},         {"a/./b", false},
+        {"a//b", false},          {"a\\b", false},      {"C:/x", false},           {"a/b/", false},
+        {"a\nb", false},          {"..", false}};
     for (const Case& c : cases)
         EXPECT_EQ(Resources::IsSafePath(c.path), c.ok) << c.path;
 }

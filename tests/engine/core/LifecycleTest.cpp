@@ -133,7 +133,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndRefsGoEmpty) {
     engine.Destroy(go);
     EXPECT_TRUE(ref) << "still alive until the frame ends";
     Frames(1);
-    EXPECT_EQ(log, (std::vector<std::string>{"FixedUpdate", "Update", "LateUpdate", "OnDisable", "OnDestroy"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"FixedUpdate", "Update", "LateUpdate", "OnDisable",
+                                             "OnDestroy"}));
     EXPECT_FALSE(ref);
     EXPECT_FALSE(childRef) << "children go with their parent";
     EXPECT_EQ(engine.FindByPath("A"), nullptr);

@@ -31,7 +31,8 @@ TEST(SettingsStore, TypedValuesRoundTripAndDefaultsApply) {
     EXPECT_EQ(s.GetInt("GameCoins", 200), 60);
     EXPECT_FLOAT_EQ(s.GetFloat("MusicValue", 1), 0.25f);
     EXPECT_EQ(s.GetString("StrengthTime", "0"), "7-1336742");
-    EXPECT_EQ(s.GetFloat("GameCoins", 9.5f), 9.5f) << "a key read as another type gives the default";
+    EXPECT_EQ(s.GetFloat("GameCoins", 9.5f), 9.5f)
+        << "a key read as another type gives the default";
     EXPECT_TRUE(s.HasKey("GameCoins"));
     s.DeleteKey("GameCoins");
     EXPECT_FALSE(s.HasKey("GameCoins"));
@@ -101,7 +102,8 @@ TEST(SettingsStore, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     const std::string file = dir.File("bad.db");
     {
         std::ofstream out(file, std::ios::binary);
-        out << "this is not a database, just text where a profile should be" << std::string(5000, 'x');
+        out << "this is not a database, just text where a profile should be"
+            << std::string(5000, 'x');
     }
     Engine engine;
     LogCapture log(engine.log());

@@ -75,7 +75,8 @@ TEST_F(TimersTest, TimersDieWithTheirComponent) {
     auto* go = Make("A");
     auto* t = go->AddComponent<Ticker>();
     int calls = 0;
-    t->InvokeFn("count", 0.5f, [&calls] { ++calls; }, 0.5f);
+    t->InvokeFn(
+        "count", 0.5f, [&calls] { ++calls; }, 0.5f);
     engine.Advance(1.1f);
     EXPECT_EQ(calls, 2);
     engine.Destroy(go);
