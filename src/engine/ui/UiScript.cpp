@@ -1,0 +1,134 @@
+// Scenario commands on the UI:
+//   click PATH                       click a button or toggle (must be active and interactable)
+//   expect slider PATH OP VALUE      compare a slider's value (OP: == != < <= > >=)
+//   expect toggle PATH true|false    a toggle's state
+//   expect text PATH "..."           a text label's text (or: expect text PATH OP "...")
+// PATH is an object path from a scene root ("Canvas/MainPanel/PlayButton"), "@Type" for the
+// object of the first active component of that type, or "@Type.field" for the object a
+// reference field of that component points at.
+#include "engine/core/Engine.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Script.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/UiSystem.h"
+
+namespace qb {
+namespace {
+
+GameObject* Resolve(ScriptContext& ctx, const std::string& token) {
+    const std::string path = Unquote(token);
+    Engine& e = ctx.engine;
+    if (!path.starts_with('@')) {
+        GameObject* go = e.FindByPath(path, true);
+        if (!go)
+            ctx.Fail("no object at '" + path + "'");
+        return go;
+    }
+    const std::string spec = path.substr(1);
+    const size_t dot = spec.find('.');
+    const std::string type = spec.substr(0, dot);
+    const TypeInfo* info = TypeRegistry::Find(type);
+    if (!info) {
+        ctx.Fail("unknown component type '" + type + "'");
+        return nullptr;
+    }
+    Component* found = nullptr;
+    e.ForEachObject([&](GameObject& go) {
+        if (!found && go.activeInHierarchy())
+            if (Component* c = go.GetComponentByName(type))
+                found = c;
+    });
+    if (!found) {
+        ctx.Fail("no active " + type + " in the loaded scenes");
+        return nullptr;
+    }
+    if (dot == std::string::npos)
+        return &found->gameObject();
+    const std::string field = spec.substr(dot + 1);
+    const FieldInfo* f = found->type() ? found->type()->FindField(field) : nullptr;
+    if (!f || f->kind != FieldKind::Ref) {
+        ctx.Fail(type + " has no reference field '" + field + "'");
+        return nullptr;
+    }
+    const std::string target = f->toString(*found);
+    GameObject* go = target == "null" ? nullptr : e.FindByPath(target, true);
+    if (!go)
+        ctx.Fail(type + "." + field + " points at nothing");
+    return go;
+}
+
+template <class T> T* Need(ScriptContext& ctx, const std::string& token, const char* what) {
+    GameObject* go = Resolve(ctx, token);
+    if (!go)
+        return nullptr;
+    T* t = go->GetComponent<T>();
+    if (!t)
+        ctx.Fail("'" + PathOf(go) + "' has no " + what);
+    return t;
+}
+
+bool Check(ScriptContext& ctx, const std::string& what, const std::string& seen,
+           const std::string& op, const std::string& want) {
+    bool ok = false;
+    std::string error;
+    if (!ScriptCommands::Compare(seen, op, want, ok, error))
+        return ctx.Fail(error);
+    if (!ok)
+        return ctx.Fail(what + " is " + seen + ", expected " + op + " " + Unquote(want));
+    return true;
+}
+
+} // namespace
+
+QB_SCRIPT_COMMAND(click, [](ScriptContext& ctx, const ScriptArgs& a) {
+    if (a.size() != 1)
+        return ctx.Fail("usage: click PATH");
+    auto* ui = ctx.engine.GetSystem<UiSystem>();
+    if (!ui)
+        return ctx.Fail("the UI module is not running");
+    GameObject* go = Resolve(ctx, a[0]);
+    if (!go)
+        return false;
+    ui->UpdateLayout();
+    std::string error;
+    if (!ui->Click(*go, error))
+        return ctx.Fail("cannot click: " + error);
+    return true;
+});
+
+QB_SCRIPT_EXPECT(slider, [](ScriptContext& ctx, const ScriptArgs& a) {
+    if (a.size() != 3)
+        return ctx.Fail("usage: expect slider PATH OP VALUE");
+    auto* s = Need<Slider>(ctx, a[0], "slider");
+    return s && Check(ctx, "slider " + PathOf(&s->gameObject()), FormatFloat(s->value), a[1], a[2]);
+});
+
+QB_SCRIPT_EXPECT(toggle, [](ScriptContext& ctx, const ScriptArgs& a) {
+    if (a.size() != 2 || (a[1] != "true" && a[1] != "false"))
+        return ctx.Fail("usage: expect toggle PATH true|false");
+    auto* t = Need<Toggle>(ctx, a[0], "toggle");
+    return t &&
+           Check(ctx, "toggle " + PathOf(&t->gameObject()), t->isOn ? "true" : "false", "==", a[1]);
+});
+
+QB_SCRIPT_EXPECT(text, [](ScriptContext& ctx, const ScriptArgs& a) {
+    if (a.size() != 2 && a.size() != 3)
+        return ctx.Fail("usage: expect text PATH \"TEXT\" (or: expect text PATH OP \"TEXT\")");
+    auto* t = Need<Text>(ctx, a[0], "text label");
+    if (!t)
+        return false;
+    const std::string op = a.size() == 3 ? a[1] : "==";
+    const std::string what = "text " + PathOf(&t->gameObject());
+    if (op == "==" || op == "!=") {
+        // Texts compare as texts: a label reading "3.0" is not "3".
+        if ((t->text == Unquote(a.back())) != (op == "=="))
+            return ctx.Fail(what + " is \"" + t->text + "\", expected " + op + " \"" +
+                            Unquote(a.back()) + "\"");
+        return true;
+    }
+    return Check(ctx, what, t->text, op, a.back());
+});
+
+} // namespace qb
