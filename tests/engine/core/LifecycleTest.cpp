@@ -237,3 +237,30 @@ TEST_F(LifecycleTest, ReparentingKeepsTheWorldPose) {
 
 } // namespace
 } // namespace qb::test
+
+namespace qb::test {
+namespace {
+
+TEST(ApplicationEvents, PauseFocusAndQuitReachActiveEnabledComponents) {
+    struct Listener : Component {
+        std::vector<std::string> heard;
+        void OnApplicationPause(bool p) override { heard.push_back(p ? "pause" : "resume"); }
+        void OnApplicationFocus(bool f) override { heard.push_back(f ? "focus" : "blur"); }
+        void OnApplicationQuit() override { heard.push_back("quit"); }
+    };
+    Engine engine;
+    engine.scenes().CreateScene("T");
+    auto* on = engine.CreateObject("On")->AddComponent<Listener>();
+    auto* off = engine.CreateObject("Off")->AddComponent<Listener>();
+    off->SetEnabled(false);
+    engine.SendApplicationPause(true);
+    engine.SendApplicationFocus(false);
+    engine.SendApplicationPause(false);
+    engine.SendApplicationQuit();
+    EXPECT_EQ(on->heard, (std::vector<std::string>{"pause", "blur", "resume", "quit"}));
+    EXPECT_TRUE(off->heard.empty());
+    EXPECT_TRUE(engine.application().quitRequested);
+}
+
+} // namespace
+} // namespace qb::test
