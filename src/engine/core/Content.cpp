@@ -73,12 +73,9 @@ struct Builder {
     }
 
     GameObject* Resolve(std::string_view path) {
+        const auto [first, rest] = SplitRootPath(path);
         if (path.starts_with('/'))
             path.remove_prefix(1);
-        const size_t slash = path.find('/');
-        const std::string_view first = path.substr(0, slash);
-        const std::string_view rest =
-            slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
         for (GameObject* r : roots)
             if (r->name() == first) {
                 Transform* t = rest.empty() ? &r->transform() : r->transform().Find(rest);

@@ -375,12 +375,7 @@ void Engine::DestroyNow(GameObject* go) {
 // ---- Lookups -----------------------------------------------------------------------------
 
 GameObject* Engine::FindByPath(std::string_view path, bool includeInactive) const {
-    if (path.starts_with('/'))
-        path.remove_prefix(1);
-    const size_t slash = path.find('/');
-    const std::string_view rootName = path.substr(0, slash);
-    const std::string_view rest =
-        slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    const auto [rootName, rest] = SplitRootPath(path);
     for (Scene* s : scenes_->allScenes())
         for (GameObject* r : s->roots())
             if (!r->IsDestroyed() && r->name() == rootName) {

@@ -104,22 +104,31 @@ bool ParseArgs(const std::vector<std::string>& in, std::tuple<std::remove_cvref_
     return ok;
 }
 
+/// Parses `in` as the arguments of a call and makes it; false with `error` on a count or
+/// parse mismatch.
+template <class... Args, class Invoke>
+bool CallWithArgs(const std::vector<std::string>& in, const PathResolver& r, std::string& error,
+                  Invoke&& invoke) {
+    if (in.size() != sizeof...(Args)) {
+        error = "expects " + std::to_string(sizeof...(Args)) + " argument(s), got " +
+                std::to_string(in.size());
+        return false;
+    }
+    std::tuple<std::remove_cvref_t<Args>...> args;
+    if (!ParseArgs<Args...>(in, args, r, error, std::index_sequence_for<Args...>{}))
+        return false;
+    std::apply(invoke, args);
+    return true;
+}
+
 template <class C, class R, class... Args> OpInfo MakeOp(std::string name, R (C::*fn)(Args...)) {
     OpInfo op;
     op.name = std::move(name);
     op.argc = int(sizeof...(Args));
     op.call = [fn](Component* self, const std::vector<std::string>& in, const PathResolver& r,
                    std::string& error) {
-        if (in.size() != sizeof...(Args)) {
-            error = "expects " + std::to_string(sizeof...(Args)) + " argument(s), got " +
-                    std::to_string(in.size());
-            return false;
-        }
-        std::tuple<std::remove_cvref_t<Args>...> args;
-        if (!ParseArgs<Args...>(in, args, r, error, std::index_sequence_for<Args...>{}))
-            return false;
-        std::apply([&](auto&... a) { (static_cast<C*>(self)->*fn)(a...); }, args);
-        return true;
+        return CallWithArgs<Args...>(in, r, error,
+                                     [&](auto&... a) { (static_cast<C*>(self)->*fn)(a...); });
     };
     return op;
 }
@@ -128,16 +137,7 @@ template <class R, class... Args> StaticOp MakeStaticOp(std::string name, R (*fn
     StaticOp op;
     op.name = std::move(name);
     op.call = [fn](const std::vector<std::string>& in, const PathResolver& r, std::string& error) {
-        if (in.size() != sizeof...(Args)) {
-            error = "expects " + std::to_string(sizeof...(Args)) + " argument(s), got " +
-                    std::to_string(in.size());
-            return false;
-        }
-        std::tuple<std::remove_cvref_t<Args>...> args;
-        if (!ParseArgs<Args...>(in, args, r, error, std::index_sequence_for<Args...>{}))
-            return false;
-        std::apply([&](auto&... a) { fn(a...); }, args);
-        return true;
+        return CallWithArgs<Args...>(in, r, error, [&](auto&... a) { fn(a...); });
     };
     return op;
 }

@@ -8,6 +8,15 @@
 
 namespace qb {
 
+std::pair<std::string_view, std::string_view> SplitRootPath(std::string_view path) {
+    if (path.starts_with('/'))
+        path.remove_prefix(1);
+    const size_t slash = path.find('/');
+    if (slash == std::string_view::npos)
+        return {path, {}};
+    return {path.substr(0, slash), path.substr(slash + 1)};
+}
+
 void Transform::MarkDirty() {
     ++localVersion_;
     if (dirty_)

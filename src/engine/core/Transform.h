@@ -7,11 +7,15 @@
 #include "engine/core/Math.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace qb {
 
 class GameObject;
+
+/// Splits "Root/Child/Leaf" into the root's name and the rest below it ("" if none).
+std::pair<std::string_view, std::string_view> SplitRootPath(std::string_view path);
 
 class Transform {
 public:
