@@ -106,6 +106,7 @@ void TriangleSoup::AddBox(Vec3 c, Vec3 h, Quat q) {
     for (auto& f : faces)
         for (uint32_t v : f)
             indices.push_back(base + v);
+    solids.push_back({c, h, q});
 }
 
 NavWorld::NavWorld() : impl_(std::make_unique<Impl>()) {}
@@ -124,7 +125,8 @@ namespace {
 
 /// Rasterises one tile of the soup into compressed tile-cache layers.
 bool BuildTileLayers(rcContext& ctx, const rcConfig& base, const float* verts, int nv,
-                     const int* tris, const unsigned char* areas, int nt, int tx, int ty,
+                     const int* tris, const unsigned char* areas, int nt,
+                     const std::vector<TriangleSoup::Solid>& solids, int tx, int ty,
                      dtTileCacheCompressor& comp,
                      std::vector<std::pair<unsigned char*, int>>& out) {
     rcConfig cfg = base;
@@ -149,6 +151,30 @@ bool BuildTileLayers(rcContext& ctx, const rcConfig& base, const float* verts, i
         rcAllocCompactHeightfield(), rcFreeCompactHeightfield);
     if (!rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *hf, *chf))
         return false;
+    // Floors inside solid boxes (below their tops) are not walkable.
+    for (const TriangleSoup::Solid& b : solids) {
+        Vec3 up = b.rotation * Vec3(0, 1, 0);
+        if (up.y < 0.99f)
+            continue; // tilted boxes: their surfaces alone decide
+        float poly[12];
+        const float sx[4] = {-1, 1, 1, -1}, sz[4] = {-1, -1, 1, 1};
+        float minx = 1e30f, maxx = -1e30f, minz = 1e30f, maxz = -1e30f;
+        for (int k = 0; k < 4; ++k) {
+            Vec3 c =
+                b.centre + b.rotation * Vec3(sx[k] * b.halfExtents.x, 0, sz[k] * b.halfExtents.z);
+            poly[k * 3] = c.x;
+            poly[k * 3 + 1] = c.y;
+            poly[k * 3 + 2] = c.z;
+            minx = std::min(minx, c.x), maxx = std::max(maxx, c.x);
+            minz = std::min(minz, c.z), maxz = std::max(maxz, c.z);
+        }
+        if (maxx < cfg.bmin[0] || minx > cfg.bmax[0] || maxz < cfg.bmin[2] || minz > cfg.bmax[2])
+            continue;
+        float top = b.centre.y + b.halfExtents.y * up.y;
+        float bottom = b.centre.y - b.halfExtents.y * up.y;
+        rcMarkConvexPolyArea(&ctx, poly, 4, bottom - cfg.ch, top - std::max(2 * cfg.ch, 0.05f),
+                             RC_NULL_AREA, *chf);
+    }
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf))
         return false;
     std::unique_ptr<rcHeightfieldLayerSet, void (*)(rcHeightfieldLayerSet*)> lset(
@@ -278,8 +304,8 @@ bool NavWorld::Bake(const TriangleSoup& soup, const BakeSettings& s, std::string
     for (int ty = 0; ty < th; ++ty)
         for (int tx = 0; tx < tw; ++tx) {
             std::vector<std::pair<unsigned char*, int>> layers;
-            if (!BuildTileLayers(ctx, cfg, verts.data(), nv, tris.data(), areas.data(), nt, tx, ty,
-                                 I.compressor, layers)) {
+            if (!BuildTileLayers(ctx, cfg, verts.data(), nv, tris.data(), areas.data(), nt,
+                                 soup.solids, tx, ty, I.compressor, layers)) {
                 for (auto& l : layers)
                     dtFree(l.first);
                 I.Free();
@@ -339,8 +365,22 @@ bool NavWorld::SamplePosition(Vec3 p, float maxDistance, Vec3& out) const {
     float nearest[3];
     if (dtStatusFailed(I.query->findNearestPoly(&p.x, ext, &I.filter, &ref, nearest)) || !ref)
         return false;
-    out = Vec3(nearest[0], nearest[1], nearest[2]);
-    return glm::length(out - p) <= maxDistance * 1.7321f;
+    // Detour keeps the query's own height when the polygon's height is not found; take the
+    // height range of the polygon itself so a point 3 m below a ledge is not "on" it.
+    const dtMeshTile* tile = nullptr;
+    const dtPoly* poly = nullptr;
+    if (dtStatusFailed(I.mesh->getTileAndPolyByRef(ref, &tile, &poly)))
+        return false;
+    float lo = 1e30f, hi = -1e30f;
+    for (int i = 0; i < poly->vertCount; ++i) {
+        float y = tile->verts[poly->verts[i] * 3 + 1];
+        lo = std::min(lo, y);
+        hi = std::max(hi, y);
+    }
+    float y = std::clamp(nearest[1], lo, hi);
+    out = Vec3(nearest[0], y, nearest[2]);
+    return std::abs(out.y - p.y) <= maxDistance &&
+           glm::length(Vec2(out.x - p.x, out.z - p.z)) <= maxDistance * 1.4143f;
 }
 
 bool NavWorld::PathLength(Vec3 from, Vec3 to, float& length) const {

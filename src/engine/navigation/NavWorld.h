@@ -33,7 +33,14 @@ struct BakeSettings {
 struct TriangleSoup {
     std::vector<Vec3> vertices;
     std::vector<uint32_t> indices;
-    /// Appends an axis-aligned box, or a box turned by `rotation`, with all six faces.
+    /// Solid boxes: their insides are never walkable (a hollow triangle box would leave
+    /// an unreachable floor inside every house).
+    struct Solid {
+        Vec3 centre, halfExtents;
+        Quat rotation;
+    };
+    std::vector<Solid> solids;
+    /// Appends a box (turned by `rotation`) with all six faces, and marks it solid.
     void AddBox(Vec3 centre, Vec3 halfExtents, Quat rotation = Quat(1, 0, 0, 0));
 };
 

@@ -168,3 +168,35 @@ TEST_F(NavigationTest, MovingTheObjectWarpsTheAgent) {
 }
 
 } // namespace qb::test
+
+namespace qb::test {
+
+EngineDef YardContent() {
+    EngineDef d;
+    d.contentRoot = std::string(QB_TEST_DATA) + "/navigation";
+    return d;
+}
+
+struct NavigationSceneTest : EngineFixture {
+    NavigationSceneTest() : EngineFixture(YardContent()) {}
+};
+
+TEST_F(NavigationSceneTest, LoadingASceneBakesFromItsStaticWalkableColliders) {
+    ASSERT_TRUE(engine.scenes().LoadSceneNow("Yard"));
+    auto* nav = engine.GetSystem<NavigationSystem>();
+    ASSERT_TRUE(nav->world().HasMesh()) << "the scene holds a NavMeshSurface: it bakes on load";
+    EXPECT_NEAR(nav->world().settings().agentRadius, 0.4f, 1e-6f);
+    auto* walker = engine.FindByPath("Walker")->GetComponent<NavMeshAgent>();
+    ASSERT_TRUE(walker->isOnNavMesh());
+    // The wall (on the "Ground" layer) is in the mesh: the way round is long. The crate
+    // (a body) and the pond (a trigger) are not: points under them are walkable.
+    ASSERT_TRUE(walker->SetDestination({-5, 0, 8}));
+    engine.Tick(0.02f);
+    EXPECT_GT(walker->remainingDistance(), 30.0f);
+    Vec3 p;
+    EXPECT_TRUE(nav->world().SamplePosition({0, 0, 10}, 0.3f, p));
+    EXPECT_TRUE(nav->world().SamplePosition({0, 0, 5}, 0.3f, p));
+    EXPECT_FALSE(nav->world().SamplePosition({-3, 0, 0}, 0.3f, p)) << "inside the wall";
+}
+
+} // namespace qb::test
