@@ -27,12 +27,12 @@ bool FieldTraits<MeshKind>::FromString(MeshKind& v, std::string_view s, const Pa
     return ParseMeshKind(Unquote(s), v);
 }
 
-const Mesh* MeshSource::Resolve(Engine& engine) const {
+const std::shared_ptr<const Mesh>& MeshSource::Resolve(Engine& engine) const {
     if (custom)
-        return custom.get();
+        return custom;
     if (cached_ && cachedKind_ == kind && cachedSize_ == size && cachedSegments_ == segments &&
         cachedPath_ == path)
-        return cached_.get();
+        return cached_;
     cachedKind_ = kind;
     cachedSize_ = size;
     cachedSegments_ = segments;
@@ -47,7 +47,7 @@ const Mesh* MeshSource::Resolve(Engine& engine) const {
     } else if (MeshLibrary* lib = engine.GetSystem<MeshLibrary>()) {
         cached_ = lib->Get(kind, size, segments);
     }
-    return cached_.get();
+    return cached_;
 }
 
 Material& Renderer::MaterialInstance() {
@@ -84,7 +84,7 @@ void Renderer::OnDestroy() {
         vis->Unregister(*this);
 }
 
-const Mesh* MeshFilter::sharedMesh() const {
+const std::shared_ptr<const Mesh>& MeshFilter::sharedMeshAsset() const {
     source_.kind = kind;
     source_.size = size;
     source_.segments = segments;
@@ -92,12 +92,13 @@ const Mesh* MeshFilter::sharedMesh() const {
     return source_.Resolve(gameObject().engine());
 }
 
-const Mesh* MeshRenderer::mesh() const {
+const std::shared_ptr<const Mesh>& MeshRenderer::meshAsset() const {
+    static const std::shared_ptr<const Mesh> kNoMesh;
     const MeshFilter* f = GetComponent<MeshFilter>();
-    return f ? f->sharedMesh() : nullptr;
+    return f ? f->sharedMeshAsset() : kNoMesh;
 }
 
-const Mesh* SkinnedMeshRenderer::mesh() const {
+const std::shared_ptr<const Mesh>& SkinnedMeshRenderer::meshAsset() const {
     source_.kind = kind;
     source_.size = size;
     source_.segments = segments;

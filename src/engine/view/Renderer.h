@@ -37,8 +37,8 @@ struct MeshSource {
     int segments = 0;
     std::string path;
     std::shared_ptr<const Mesh> custom; ///< set in code; wins over the rest
-    /// The mesh, built or found once and cached until a field changes.
-    const Mesh* Resolve(Engine& engine) const;
+    /// The mesh (or an empty pointer), built or found once and cached until a field changes.
+    const std::shared_ptr<const Mesh>& Resolve(Engine& engine) const;
 
 private:
     mutable std::shared_ptr<const Mesh> cached_;
@@ -62,7 +62,9 @@ public:
     /// True while some enabled camera sees the renderer's bounds (updated after LateUpdate).
     bool isVisible() const { return isVisible_; }
     /// The mesh drawn, or nullptr.
-    virtual const Mesh* mesh() const = 0;
+    const Mesh* mesh() const { return meshAsset().get(); }
+    /// The same, shared: the GPU side keeps its copy only while the mesh lives.
+    virtual const std::shared_ptr<const Mesh>& meshAsset() const = 0;
     /// World-space bounds of the mesh (an empty box at the object's position without one).
     BoundingBox bounds() const;
 
@@ -88,7 +90,8 @@ public:
 
     /// Uses a mesh built in code (merged meshes, art); pass nullptr to go back to the fields.
     void SetMesh(std::shared_ptr<const Mesh> m) { source_.custom = std::move(m); }
-    const Mesh* sharedMesh() const;
+    const Mesh* sharedMesh() const { return sharedMeshAsset().get(); }
+    const std::shared_ptr<const Mesh>& sharedMeshAsset() const;
 
 private:
     mutable MeshSource source_;
@@ -96,7 +99,7 @@ private:
 
 class MeshRenderer : public Renderer {
 public:
-    const Mesh* mesh() const override;
+    const std::shared_ptr<const Mesh>& meshAsset() const override;
 };
 
 class SkinnedMeshRenderer : public Renderer {
@@ -107,7 +110,7 @@ public:
     std::string sharedMesh; ///< resource path of a registered mesh asset; wins over kind
 
     void SetMesh(std::shared_ptr<const Mesh> m) { source_.custom = std::move(m); }
-    const Mesh* mesh() const override;
+    const std::shared_ptr<const Mesh>& meshAsset() const override;
 
 private:
     mutable MeshSource source_;

@@ -1,0 +1,109 @@
+#include "app/desktop/OnScreenControls.h"
+
+#include "engine/input/InputSystem.h"
+
+#include <algorithm>
+#include <imgui.h>
+
+namespace qb::desktop {
+
+namespace {
+// What each button does in the game (the movement controller's fixed meanings).
+constexpr const char* kLabels[4] = {"Jump", "Bite", "Carry", "Drive"};
+} // namespace
+
+void OnScreenControls::Layout(int w, int h) {
+    const float unit = float(std::min(w, h));
+    stickRadius_ = unit * 0.13f;
+    stickCentre_ = {stickRadius_ * 1.45f, stickRadius_ * 1.45f};
+    const float r = unit * 0.062f;
+    const Vec2 anchor{float(w) - unit * 0.2f, unit * 0.2f};
+    // A diamond: jump at the bottom right (the thumb's rest), bite left of it, carry and
+    // drive above.
+    const Vec2 offsets[4] = {{0.9f, -0.35f}, {-0.9f, -0.35f}, {0.0f, 1.05f}, {1.45f, 1.2f}};
+    for (int i = 0; i < 4; ++i) {
+        buttons_[size_t(i)].centre = anchor + offsets[i] * (r * 1.5f);
+        buttons_[size_t(i)].radius = i == 0 ? r * 1.2f : r;
+    }
+}
+
+bool OnScreenControls::PointerDown(int finger, Vec2 p) {
+    if (stickFinger_ < 0 && glm::distance(p, stickCentre_) <= stickRadius_ * 1.3f) {
+        stickFinger_ = finger;
+        PointerMove(finger, p);
+        return true;
+    }
+    for (Button& b : buttons_)
+        if (b.finger < 0 && glm::distance(p, b.centre) <= b.radius * 1.15f) {
+            b.finger = finger;
+            return true;
+        }
+    return false;
+}
+
+bool OnScreenControls::PointerMove(int finger, Vec2 p) {
+    if (finger == stickFinger_) {
+        Vec2 d = (p - stickCentre_) / stickRadius_;
+        if (glm::length(d) > 1)
+            d = glm::normalize(d);
+        stick_ = d;
+        return true;
+    }
+    return std::any_of(buttons_.begin(), buttons_.end(),
+                       [&](const Button& b) { return b.finger == finger; });
+}
+
+bool OnScreenControls::PointerUp(int finger) {
+    bool took = false;
+    if (finger == stickFinger_) {
+        stickFinger_ = -1;
+        stick_ = Vec2(0);
+        took = true;
+    }
+    for (Button& b : buttons_)
+        if (b.finger == finger) {
+            b.finger = -1;
+            took = true;
+        }
+    return took;
+}
+
+void OnScreenControls::ReleaseAll() {
+    stickFinger_ = -1;
+    stick_ = Vec2(0);
+    for (Button& b : buttons_)
+        b.finger = -1;
+}
+
+void OnScreenControls::Apply(InputSystem& input) const {
+    input.SetOnScreenStick(stick_);
+    for (int i = 0; i < 4; ++i)
+        input.SetOnScreenButton(i + 1, buttons_[size_t(i)].finger >= 0);
+}
+
+void OnScreenControls::Draw(ImDrawList& dl, ImFont* font, float h) const {
+    auto at = [h](Vec2 p) { return ImVec2(p.x, h - p.y); };
+    dl.AddCircleFilled(at(stickCentre_), stickRadius_, IM_COL32(255, 255, 255, 46), 48);
+    dl.AddCircle(at(stickCentre_), stickRadius_, IM_COL32(255, 255, 255, 120), 48, 3);
+    const Vec2 knob = stickCentre_ + stick_ * (stickRadius_ * 0.6f);
+    dl.AddCircleFilled(at(knob), stickRadius_ * 0.42f,
+                       IM_COL32(255, 250, 240, stickFinger_ >= 0 ? 220 : 160), 40);
+    const ImU32 tints[4] = {IM_COL32(110, 190, 120, 200), IM_COL32(230, 120, 90, 200),
+                            IM_COL32(240, 190, 80, 200), IM_COL32(100, 160, 230, 200)};
+    for (int i = 0; i < 4; ++i) {
+        const Button& b = buttons_[size_t(i)];
+        const ImU32 fill = b.finger >= 0 ? IM_COL32(255, 255, 255, 230) : tints[i];
+        dl.AddCircleFilled(at(b.centre - Vec2(0, 3)), b.radius, IM_COL32(0, 0, 0, 50), 40);
+        dl.AddCircleFilled(at(b.centre), b.radius, fill, 40);
+        dl.AddCircle(at(b.centre), b.radius, IM_COL32(255, 255, 255, 170), 40, 2.5f);
+        if (font) {
+            const float size = b.radius * 0.5f;
+            const ImVec2 ts = font->CalcTextSizeA(size, 1e9f, 0, kLabels[i]);
+            const ImVec2 c = at(b.centre);
+            dl.AddText(font, size, ImVec2(c.x - ts.x * 0.5f, c.y - ts.y * 0.5f),
+                       IM_COL32(40, 34, 30, 255), kLabels[i]);
+        }
+    }
+}
+
+} // namespace qb::desktop

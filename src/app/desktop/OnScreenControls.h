@@ -1,0 +1,45 @@
+#pragma once
+// The on-screen stick (bottom left) and the four action buttons (bottom right), drawn over
+// the game and worked by the mouse or fingers. A pointer that goes down on a control
+// belongs to it until it is lifted and is not passed on as a touch to the game.
+#include "engine/core/Math.h"
+
+#include <array>
+
+struct ImDrawList;
+struct ImFont;
+
+namespace qb {
+class InputSystem;
+}
+
+namespace qb::desktop {
+
+class OnScreenControls {
+public:
+    /// Places the controls for a screen of w × h pixels.
+    void Layout(int w, int h);
+    // Pointer events in pixels from the bottom-left; each returns true if the control took it.
+    bool PointerDown(int finger, Vec2 p);
+    bool PointerMove(int finger, Vec2 p);
+    bool PointerUp(int finger);
+    /// Writes the stick and buttons to the input system (call once per frame).
+    void Apply(InputSystem& input) const;
+    /// Releases everything (controls switched off, window lost focus).
+    void ReleaseAll();
+    void Draw(ImDrawList& dl, ImFont* font, float screenHeight) const;
+
+private:
+    struct Button {
+        Vec2 centre{0};
+        float radius = 0;
+        int finger = -1;
+    };
+    Vec2 stickCentre_{0};
+    float stickRadius_ = 0;
+    int stickFinger_ = -1;
+    Vec2 stick_{0};
+    std::array<Button, 4> buttons_{};
+};
+
+} // namespace qb::desktop

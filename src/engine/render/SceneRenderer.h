@@ -1,0 +1,59 @@
+#pragma once
+// SceneRenderer: draws the loaded scenes of an Engine with OpenGL ES 3.0 — every enabled
+// camera in depth order, the sky gradient, meshes batched by mesh and material (one
+// instanced draw call per pair), one directional light with soft shadows, fog, and
+// particle effects.
+//
+// Lifetime: create and Init with a current GL ES 3 context; destroy while it is still
+// current. Every call is on the thread that owns the context. Meshes are uploaded once, at
+// their first draw, and freed some frames after the Mesh itself is gone.
+#include <memory>
+#include <string>
+
+namespace qb {
+class Engine;
+}
+
+namespace qb::render {
+
+struct FrameStats {
+    int drawCalls = 0; ///< GL draw calls of the last frame (shadow pass included)
+    int batches = 0;   ///< mesh+material groups drawn by the cameras
+    int instances = 0; ///< mesh instances drawn by the cameras
+    int triangles = 0; ///< triangles submitted by the cameras
+    int particles = 0;
+    int meshesOnGpu = 0;
+};
+
+struct RenderSettings {
+    int shadowMapSize = 2048; ///< texels a side
+    bool shadows = true;
+    bool particles = true;
+};
+
+class SceneRenderer {
+public:
+    SceneRenderer();
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    /// Builds the shaders and buffers. Returns false with a readable `error` on failure.
+    bool Init(std::string& error, RenderSettings settings = {});
+    /// Draws one frame into the current framebuffer of `width` by `height` pixels.
+    void Render(Engine& engine, int width, int height);
+    const FrameStats& stats() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+/// Reads the current framebuffer and writes it as a PNG (top row first). Returns false
+/// with `error` set when the file cannot be written.
+bool WriteFramebufferPng(const std::string& path, int width, int height, std::string& error);
+/// Fraction of pixels of the current framebuffer (sampled on a grid) that differ clearly
+/// from the most common colour: 0 for a blank frame.
+float FramebufferDetail(int width, int height);
+
+} // namespace qb::render

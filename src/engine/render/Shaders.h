@@ -1,0 +1,224 @@
+#pragma once
+// Private to src/engine/render: the GLSL ES 3.00 sources of the scene renderer.
+namespace qb::render::shaders {
+
+// Lit and unlit meshes, instanced: one model matrix per instance (attributes 4..7).
+inline constexpr const char* kMeshVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadow;
+void main() {
+    mat4 m = mat4(iM0, iM1, iM2, iM3);
+    vec4 w = m * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = normalize(transpose(inverse(mat3(m))) * aNormal);
+    vUv = aUv;
+    vColor = aColor;
+    vShadow = uLightViewProj * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kMeshFragment = R"(#version 300 es
+precision highp float;
+precision highp sampler2DShadow;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadow;
+uniform vec4 uColor;
+uniform int uLit;
+uniform int uHasTex;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadowMap;
+uniform int uShadows;
+uniform float uShadowStrength;
+uniform float uShadowSoft;
+uniform vec2 uShadowTexel;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform float uAmbient;
+uniform vec3 uCameraPos;
+uniform float uGloss;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+out vec4 fragColor;
+
+// Percentage-closer filtering over a 4x4 grid of hardware-filtered taps: soft edges.
+float ShadowLight(vec3 n) {
+    vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
+        return 1.0;
+    float slope = 1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0);
+    float bias = 0.0008 + 0.0025 * slope;
+    float sum = 0.0;
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 4; ++y) {
+            vec2 o = (vec2(float(x), float(y)) - 1.5) * uShadowTexel * uShadowSoft;
+            sum += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
+        }
+    return sum / 16.0;
+}
+
+void main() {
+    vec4 base = uColor * vColor;
+    if (uHasTex == 1)
+        base *= texture(uTex, vUv);
+    vec3 col = base.rgb;
+    if (uLit == 1) {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing)
+            n = -n;
+        float ndl = dot(n, -uLightDir);
+        // Slightly wrapped diffuse keeps the dark side soft, as under an open sky.
+        float diffuse = clamp((ndl + 0.15) / 1.15, 0.0, 1.0);
+        float lightAmount = uShadows == 1 ? ShadowLight(n) : 1.0;
+        float shade = mix(1.0, lightAmount, uShadowStrength);
+        vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5) * uAmbient;
+        vec3 v = normalize(uCameraPos - vWorld);
+        vec3 h = normalize(v - uLightDir);
+        float spec = uGloss > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * lightAmount : 0.0;
+        col = base.rgb * (ambient * mix(0.75, 1.0, shade) + uLightColor * diffuse * shade) + uLightColor * spec * 0.4;
+    }
+    if (uFog == 1) {
+        float d = length(vWorld - uCameraPos);
+        float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        col = mix(col, uFogColor, f * f * (3.0 - 2.0 * f));
+    }
+    fragColor = vec4(col, base.a);
+}
+)";
+
+inline constexpr const char* kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iM0;
+layout(location = 5) in vec4 iM1;
+layout(location = 6) in vec4 iM2;
+layout(location = 7) in vec4 iM3;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * mat4(iM0, iM1, iM2, iM3) * vec4(aPos, 1.0); }
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+// Sky: a full-screen triangle; the colour follows the view direction's height.
+inline constexpr const char* kSkyVertex = R"(#version 300 es
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFragment = R"(#version 300 es
+precision highp float;
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uCameraPos;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 fragColor;
+void main() {
+    vec4 p = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(p.xyz / p.w - uCameraPos);
+    float t = dir.y;
+    vec3 col = t > 0.0 ? mix(uHorizon, uTop, pow(clamp(t, 0.0, 1.0), 0.55))
+                       : mix(uHorizon, uGround, clamp(pow(-t, 0.35), 0.0, 1.0));
+    float sun = max(dot(dir, -uSunDir), 0.0);
+    col += uSunColor * (pow(sun, 400.0) * 0.9 + pow(sun, 12.0) * 0.12);
+    fragColor = vec4(col, 1.0);
+}
+)";
+
+// Particles: camera-facing quads, one instance per particle (position+size, colour).
+inline constexpr const char* kParticleVertex = R"(#version 300 es
+layout(location = 0) in vec2 aCorner;
+layout(location = 1) in vec4 iPosSize;
+layout(location = 2) in vec4 iColor;
+uniform mat4 uViewProj;
+uniform vec3 uRight;
+uniform vec3 uUp;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vWorld;
+void main() {
+    vec3 w = iPosSize.xyz + (uRight * aCorner.x + uUp * aCorner.y) * iPosSize.w * 0.5;
+    vUv = aCorner;
+    vColor = iColor;
+    vWorld = w;
+    gl_Position = uViewProj * vec4(w, 1.0);
+}
+)";
+
+inline constexpr const char* kParticleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vWorld;
+uniform int uFog;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec3 uCameraPos;
+out vec4 fragColor;
+void main() {
+    float r = length(vUv);
+    float a = smoothstep(1.0, 0.55, r);
+    if (a <= 0.0)
+        discard;
+    vec3 col = vColor.rgb;
+    if (uFog == 1) {
+        float f = clamp((length(vWorld - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        col = mix(col, uFogColor, f);
+    }
+    fragColor = vec4(col, vColor.a * a);
+}
+)";
+
+// 2D: ImGui's draw lists (positions in pixels from the top-left, 8-bit colours).
+inline constexpr const char* kUiVertex = R"(#version 300 es
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uProj;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    vUv = aUv;
+    vColor = aColor;
+    gl_Position = uProj * vec4(aPos, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUiFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = vColor * texture(uTex, vUv); }
+)";
+
+} // namespace qb::render::shaders
