@@ -57,15 +57,22 @@ void LoadingSceneManager::Update() {
 static void WriteFloat(qb::GameObject* go, std::initializer_list<const char*> names, float v) {
     if (!go)
         return;
-    for (auto& c : go->components()) {
-        if (!c->type())
-            continue;
-        for (const char* n : names)
+    // Names in order of preference: a slider's value before an image's fill.
+    for (const char* n : names)
+        for (auto& c : go->components()) {
+            if (!c->type())
+                continue;
             if (const qb::FieldInfo* f = c->type()->FindField(n)) {
-                f->fromString(*c, qb::FormatFloat(v), nullptr);
+                // A slider redraws through its setter; plain fields are written directly.
+                const qb::OpInfo* setter =
+                    std::string_view(n) == "value" ? c->type()->FindOp("SetValue") : nullptr;
+                std::string err;
+                if (!setter || setter->argc != 1 ||
+                    !setter->call(c.get(), {qb::FormatFloat(v)}, nullptr, err))
+                    f->fromString(*c, qb::FormatFloat(v), nullptr);
                 return;
             }
-    }
+        }
 }
 
 void LoadingSceneManager::ShowBar() {
