@@ -1,0 +1,158 @@
+// The GPU renderer draws a small scene into an offscreen window (SDL's offscreen driver:
+// no display needed) and the picture is checked, not just the absence of errors.
+#include "TestEngine.h"
+#include "engine/render/GlUtil.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/view/Camera.h"
+#include "engine/view/Light.h"
+#include "engine/view/ParticleSystem.h"
+#include "engine/view/Renderer.h"
+
+#include <SDL.h>
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace qb {
+namespace {
+
+constexpr int kW = 320, kH = 180;
+
+struct GlWindow {
+    SDL_Window* window = nullptr;
+    SDL_GLContext gl = nullptr;
+    GlWindow() {
+        if (!std::getenv("DISPLAY"))
+            setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+            return;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        window = SDL_CreateWindow("test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (window)
+            gl = SDL_GL_CreateContext(window);
+    }
+    ~GlWindow() {
+        if (gl)
+            SDL_GL_DeleteContext(gl);
+        if (window)
+            SDL_DestroyWindow(window);
+        SDL_Quit();
+    }
+};
+
+struct SceneRendererTest : test::EngineFixture {
+    SceneRendererTest() : test::EngineFixture(EngineDef{.screenWidth = kW, .screenHeight = kH}) {}
+    void SetUp() override {
+        if (!win.gl)
+            GTEST_SKIP() << "no GL ES 3 context here: " << SDL_GetError();
+        std::string error;
+        ASSERT_TRUE(renderer.Init(error)) << error;
+        GameObject* cam = Make("Main Camera");
+        cam->SetTag("MainCamera");
+        cam->transform().SetPosition({0, 3, -8});
+        cam->transform().LookAt({0, 0.5f, 0});
+        cam->AddComponent<Camera>();
+        GameObject* sun = Make("Sun");
+        sun->transform().SetEulerAngles({50, 30, 0});
+        sun->AddComponent<Light>();
+        GameObject* ground = Make("Ground");
+        ground->AddComponent<MeshFilter>()->kind = MeshKind::Plane;
+        ground->GetComponent<MeshFilter>()->size = {30, 0, 30};
+        ground->AddComponent<MeshRenderer>()->material = MakeMaterial({0.45f, 0.7f, 0.35f, 1});
+    }
+    GameObject* AddBox(Vec3 pos, MaterialRef mat) {
+        GameObject* box = Make("Box");
+        box->transform().SetPosition(pos);
+        box->AddComponent<MeshFilter>()->kind = MeshKind::Box;
+        box->AddComponent<MeshRenderer>()->material = std::move(mat);
+        return box;
+    }
+    std::vector<uint8_t> Pixels() {
+        std::vector<uint8_t> px(size_t(kW) * kH * 4);
+        glReadPixels(0, 0, kW, kH, GL_RGBA, GL_UNSIGNED_BYTE, px.data());
+        return px;
+    }
+    /// Colour at a world point as drawn (screen y from the bottom, as GL reads).
+    Vec3 ColourAt(const std::vector<uint8_t>& px, Vec3 world) {
+        const Vec3 s = Camera::main()->WorldToScreenPoint(world);
+        const size_t i = (size_t(s.y) * kW + size_t(s.x)) * 4;
+        return Vec3(px[i], px[i + 1], px[i + 2]) / 255.0f;
+    }
+    GlWindow win;
+    render::SceneRenderer renderer;
+};
+
+TEST_F(SceneRendererTest, DrawsSkyGroundAndABoxInTheirColours) {
+    AddBox({0, 0.5f, 0}, MakeMaterial({0.9f, 0.2f, 0.15f, 1}));
+    Frames(1);
+    renderer.Render(engine, kW, kH);
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_GT(render::FramebufferDetail(kW, kH), 0.2f) << "a blank or one-colour frame";
+    const auto px = Pixels();
+    const Vec3 box = ColourAt(px, {0, 0.5f, -0.5f});
+    EXPECT_GT(box.r, box.g + 0.2f) << "the red box is red";
+    const Vec3 ground = ColourAt(px, {4, 0, -2});
+    EXPECT_GT(ground.g, ground.r) << "the grass is green";
+    const Vec3 sky = ColourAt(px, {0, 30, 60});
+    EXPECT_GT(sky.b, sky.r) << "the sky is blue";
+}
+
+TEST_F(SceneRendererTest, BatchesEqualMeshAndMaterialIntoOneDraw) {
+    MaterialRef shared = MakeMaterial({0.8f, 0.7f, 0.5f, 1});
+    for (int i = 0; i < 50; ++i)
+        AddBox({float(i % 10) - 5, 0.5f, float(i / 10) * 2}, shared);
+    Frames(1);
+    renderer.Render(engine, kW, kH);
+    const render::FrameStats& s = renderer.stats();
+    EXPECT_EQ(s.batches, 2) << "ground + one batch of boxes";
+    EXPECT_GE(s.instances, 40);
+    // sky + two camera batches + at most two shadow batches
+    EXPECT_LE(s.drawCalls, 5);
+}
+
+TEST_F(SceneRendererTest, ShadowDarkensTheGroundBehindABox) {
+    // The sun straight down: the box's shadow falls right under it, beside sunlit grass.
+    engine.FindByPath("Sun")->transform().SetEulerAngles({90, 0, 0});
+    AddBox({0, 1.5f, 0}, MakeMaterial({1, 1, 1, 1}))->transform().SetLocalScale({2, 0.2f, 2});
+    Frames(1);
+    renderer.Render(engine, kW, kH);
+    const auto px = Pixels();
+    const Vec3 shaded = ColourAt(px, {0, 0, -0.3f});
+    const Vec3 lit = ColourAt(px, {3, 0, -0.3f});
+    EXPECT_LT(shaded.g, lit.g * 0.8f) << "shaded " << shaded.g << " lit " << lit.g;
+}
+
+TEST_F(SceneRendererTest, DisabledRendererIsNotDrawnAndParticlesAre) {
+    GameObject* box = AddBox({0, 0.5f, 0}, MakeMaterial({0.9f, 0.2f, 0.15f, 1}));
+    box->GetComponent<MeshRenderer>()->SetEnabled(false);
+    GameObject* fx = Make("Sparks");
+    fx->transform().SetPosition({-3, 1, 0});
+    auto* ps = fx->AddComponent<ParticleSystem>();
+    ps->burstCount = 20;
+    Frames(2);
+    renderer.Render(engine, kW, kH);
+    const auto px = Pixels();
+    const Vec3 where = ColourAt(px, {0, 0.5f, -0.5f});
+    EXPECT_LT(where.r, where.g + 0.1f) << "no red box";
+    EXPECT_GT(renderer.stats().particles, 0);
+}
+
+TEST_F(SceneRendererTest, ScreenshotIsAReadablePng) {
+    AddBox({0, 0.5f, 0}, MakeMaterial({0.2f, 0.4f, 0.9f, 1}));
+    Frames(1);
+    renderer.Render(engine, kW, kH);
+    const std::string file = (std::filesystem::temp_directory_path() / "qb_render_test.png").string();
+    std::string error;
+    ASSERT_TRUE(render::WriteFramebufferPng(file, kW, kH, error)) << error;
+    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    std::filesystem::remove(file);
+    EXPECT_FALSE(render::WriteFramebufferPng("/nonexistent-dir/x.png", kW, kH, error));
+    EXPECT_FALSE(error.empty());
+}
+
+} // namespace
+} // namespace qb
