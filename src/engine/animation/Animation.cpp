@@ -69,18 +69,18 @@ void Animation::SetNormalizedTime(float t) {
 }
 
 void Animation::SetTime(float seconds) {
-    time_ = std::clamp(std::isfinite(seconds) ? seconds : 0.0f, 0.0f, length());
+    time_ = std::clamp(std::isfinite(seconds) ? double(seconds) : 0.0, 0.0, double(length()));
     poseDirty_ = true;
 }
 
 float Animation::normalizedTime() const {
     const float len = length();
-    return len > 0 ? time_ / len : 0.0f;
+    return len > 0 ? float(time_ / len) : 0.0f;
 }
 
 void Animation::Sample() {
     if (EnsureClip())
-        clip_->SampleAt(transform(), time_);
+        clip_->SampleAt(transform(), float(time_));
     poseDirty_ = false;
 }
 
@@ -88,9 +88,9 @@ void Animation::Advance(float dt) {
     if (!EnsureClip())
         return;
     if (playing_) {
-        time_ += std::max(0.0f, dt) * std::max(0.0f, speed);
+        time_ += double(std::max(0.0f, dt)) * std::max(0.0f, speed);
         if (clip_->loop) {
-            time_ = std::fmod(time_, clip_->length);
+            time_ = std::fmod(time_, double(clip_->length));
         } else if (time_ >= clip_->length) {
             time_ = clip_->length;
             playing_ = false;

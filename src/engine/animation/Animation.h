@@ -34,7 +34,7 @@ public:
     void SetNormalizedTime(float t);
     float normalizedTime() const;
     void SetTime(float seconds);
-    float time() const { return time_; }
+    float time() const { return float(time_); }
     bool isPlaying() const { return playing_; }
     /// Poses the object at the current time now.
     void Sample();
@@ -56,7 +56,7 @@ private:
     mutable std::shared_ptr<AnimationClip> clip_;
     mutable std::string loadedPath_;
     mutable bool explicitClip_ = false;
-    float time_ = 0;
+    double time_ = 0; ///< double, so a clip ends on the frame its length is reached
     bool playing_ = false;
     bool poseDirty_ = false;
 };

@@ -281,7 +281,7 @@ int Animator::parameterCount() const {
 // ---- Queries
 // ---------------------------------------------------------------------------------------
 
-AnimatorStateInfo Animator::Info(int layer, int state, float time) const {
+AnimatorStateInfo Animator::Info(int layer, int state, double time) const {
     AnimatorStateInfo info;
     if (state < 0)
         return info;
@@ -289,7 +289,7 @@ AnimatorStateInfo Animator::Info(int layer, int state, float time) const {
     info.fullPathHash = s.fullPathHash;
     info.shortNameHash = s.nameHash;
     info.tagHash = s.tagHash;
-    info.normalizedTime = time;
+    info.normalizedTime = float(time);
     info.length = s.length;
     info.speed = s.speed;
     info.speedMultiplier = speed;
@@ -378,19 +378,19 @@ Animator::Behaviours Animator::BehavioursOf(int layer, int state) const {
     return out;
 }
 
-void Animator::CallEnter(int layer, int state, float time) {
+void Animator::CallEnter(int layer, int state, double time) {
     const AnimatorStateInfo info = Info(layer, state, time);
     for (auto& b : BehavioursOf(layer, state))
         b->OnStateEnter(*this, info, layer);
 }
 
-void Animator::CallExit(int layer, int state, float time) {
+void Animator::CallExit(int layer, int state, double time) {
     const AnimatorStateInfo info = Info(layer, state, time);
     for (auto& b : BehavioursOf(layer, state))
         b->OnStateExit(*this, info, layer);
 }
 
-void Animator::CallUpdate(int layer, int state, float time) {
+void Animator::CallUpdate(int layer, int state, double time) {
     const AnimatorStateInfo info = Info(layer, state, time);
     for (auto& b : BehavioursOf(layer, state))
         b->OnStateUpdate(*this, info, layer);
@@ -454,11 +454,11 @@ void Animator::ConsumeTriggers(const std::vector<AnimatorConditionDef>& conds) {
             values_[size_t(c.parameter)].b = false;
 }
 
-bool Animator::ExitGateOpen(const AnimatorStateDef& s, float prev, float now,
-                            float exitTime) const {
+bool Animator::ExitGateOpen(const AnimatorStateDef& s, double prev, double now,
+                            double exitTime) const {
     if (s.loop && exitTime < 1) {
         // Passed exitTime + n for some pass n during this evaluation?
-        const float n = prev < exitTime ? 0.0f : std::floor(prev - exitTime) + 1.0f;
+        const double n = prev < exitTime ? 0.0 : std::floor(prev - exitTime) + 1.0;
         return exitTime + n <= now;
     }
     return now >= exitTime;
@@ -541,7 +541,7 @@ int Animator::ResolveTarget(int layer, AnimatorTarget t, int depth) {
     return t.index;
 }
 
-void Animator::BeginFade(int layer, int dest, float offset, float duration) {
+void Animator::BeginFade(int layer, int dest, double offset, double duration) {
     Layer& l = layers_[size_t(layer)];
     l.next = dest;
     l.nextTime = l.nextPrevTime = offset;
@@ -557,7 +557,7 @@ void Animator::BeginFade(int layer, int dest, float offset, float duration) {
 void Animator::StartTransition(int layer, const AnimatorTransitionDef& t) {
     // Copy what is needed: callbacks below may not touch `t`, but keep it simple and safe.
     const AnimatorTarget to = t.to;
-    const float offset = t.offset, duration = t.duration;
+    const double offset = t.offset, duration = t.duration;
     ConsumeTriggers(t.conditions);
     const int dest = ResolveTarget(layer, to, 0);
     BeginFade(layer, dest, offset, duration);
@@ -566,7 +566,7 @@ void Animator::StartTransition(int layer, const AnimatorTransitionDef& t) {
 void Animator::CompleteTransition(int layer) {
     Layer& l = layers_[size_t(layer)];
     const int old = l.current;
-    const float oldTime = l.time;
+    const double oldTime = l.time;
     l.current = l.next;
     l.time = l.nextTime;
     l.prevTime = l.nextPrevTime;
@@ -592,7 +592,7 @@ void Animator::ApplyRequest(int layer) {
     if (l.started) {
         if (l.inTransition) {
             const int next = l.next;
-            const float nextTime = l.nextTime;
+            const double nextTime = l.nextTime;
             l.inTransition = false;
             l.next = -1;
             CallExit(layer, next, nextTime);
@@ -608,7 +608,7 @@ void Animator::ApplyRequest(int layer) {
 
 // ---- Evaluation ---------------------------------------------------------------------------------
 
-void Animator::EvaluateLayer(int layer, float k) {
+void Animator::EvaluateLayer(int layer, double k) {
     const auto& def = controller_->layers[size_t(layer)];
     Layer& l = layers_[size_t(layer)];
     l.currentEnteredNow = l.nextEnteredNow = false;
@@ -649,7 +649,7 @@ void Animator::EvaluateLayer(int layer, float k) {
 void Animator::Evaluate(float dt) {
     if (!EnsureController() || layers_.empty())
         return;
-    const float k = std::max(0.0f, dt) * std::max(0.0f, speed);
+    const double k = double(std::max(0.0f, dt)) * std::max(0.0f, speed);
     evaluating_ = true;
     for (int i = 0; i < int(layers_.size()); ++i)
         EvaluateLayer(i, k);
@@ -661,13 +661,13 @@ void Animator::Evaluate(float dt) {
     Vec3 w =
         def.states[size_t(l.current)].rootAngularVelocity * def.states[size_t(l.current)].speed;
     if (l.inTransition && l.fadeDuration > 0) {
-        const float f = std::clamp(l.fadeElapsed / l.fadeDuration, 0.0f, 1.0f);
+        const float f = float(std::clamp(l.fadeElapsed / l.fadeDuration, 0.0, 1.0));
         const auto& nx = def.states[size_t(l.next)];
         v = v * (1 - f) + nx.rootVelocity * nx.speed * f;
         w = w * (1 - f) + nx.rootAngularVelocity * nx.speed * f;
     }
-    deltaPosition_ = transform().rotation() * (v * k);
-    deltaRotation_ = EulerDegrees(w * k);
+    deltaPosition_ = transform().rotation() * (v * float(k));
+    deltaRotation_ = EulerDegrees(w * float(k));
     evaluating_ = false;
 
     if (applyRootMotion)

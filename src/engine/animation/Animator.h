@@ -28,6 +28,7 @@
 // keepAnimatorStateOnDisable); disabling only the component keeps them and pauses evaluation.
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/AnimatorStateInfo.h"
+#include "engine/animation/StateMachineBehaviour.h"
 #include "engine/core/Component.h"
 
 #include <memory>
@@ -37,8 +38,6 @@
 #include <vector>
 
 namespace qb {
-
-class StateMachineBehaviour;
 
 class Animator : public Component {
 public:
@@ -97,6 +96,12 @@ public:
     /// Crossfades `layer` to a state over `duration` seconds at the next evaluation.
     void CrossFade(std::string_view state, float duration, int layer = 0, float normalizedTime = 0);
 
+    // --- Behaviours -------------------------------------------------------------------------
+    /// This animator's first behaviour instance of type T (any layer, state or machine).
+    template <class T> T* GetBehaviour() const;
+    /// All of this animator's behaviour instances of type T, layer by layer.
+    template <class T> std::vector<T*> GetBehaviours() const;
+
     // --- Root motion (valid during OnAnimatorMove of this frame) -------------------------
     /// World-space position change of this evaluation (zero unless a state moves).
     Vec3 deltaPosition() const { return deltaPosition_; }
@@ -130,13 +135,13 @@ private:
     struct Layer {
         bool started = false;
         int current = -1;
-        float time = 0, prevTime = 0;
+        double time = 0, prevTime = 0; // normalised; double so long runs stay exact
         bool currentEnteredNow = false;
         bool inTransition = false;
         int next = -1;
-        float nextTime = 0, nextPrevTime = 0;
+        double nextTime = 0, nextPrevTime = 0;
         bool nextEnteredNow = false;
-        float fadeElapsed = 0, fadeDuration = 0;
+        double fadeElapsed = 0, fadeDuration = 0;
         // A Play/CrossFade request, applied at the next evaluation.
         int requestState = -1;
         float requestTime = 0;
@@ -152,25 +157,25 @@ private:
     int ParamIndex(int hash, AnimatorParameterType want, bool isGet, std::string_view name) const;
     void WarnOnce(int hash, const std::string& text) const;
 
-    AnimatorStateInfo Info(int layer, int state, float time) const;
+    AnimatorStateInfo Info(int layer, int state, double time) const;
     bool ConditionsHold(const std::vector<AnimatorConditionDef>& conds) const;
     void ConsumeTriggers(const std::vector<AnimatorConditionDef>& conds);
-    bool ExitGateOpen(const AnimatorStateDef& s, float prev, float now, float exitTime) const;
+    bool ExitGateOpen(const AnimatorStateDef& s, double prev, double now, double exitTime) const;
     const AnimatorTransitionDef* ChooseTransition(int layer) const;
     bool IsInsideMachine(int layer, int state, int machine) const;
     int ResolveTarget(int layer, AnimatorTarget t, int depth);
     int ResolveEntry(int layer, int machine, int depth);
     void StartTransition(int layer, const AnimatorTransitionDef& t);
-    void BeginFade(int layer, int dest, float offset, float duration);
+    void BeginFade(int layer, int dest, double offset, double duration);
     void CompleteTransition(int layer);
     void ApplyRequest(int layer);
     Behaviours BehavioursOf(int layer, int state) const;
-    void CallEnter(int layer, int state, float time);
-    void CallExit(int layer, int state, float time);
-    void CallUpdate(int layer, int state, float time);
+    void CallEnter(int layer, int state, double time);
+    void CallExit(int layer, int state, double time);
+    void CallUpdate(int layer, int state, double time);
     void CallMachineEnter(int layer, int machine);
     void CallMachineExit(int layer, int machine);
-    void EvaluateLayer(int layer, float k);
+    void EvaluateLayer(int layer, double k);
 
     // Lazily built from `controller`; mutable so queries can load on first use.
     mutable std::shared_ptr<AnimatorController> controller_;
@@ -186,5 +191,22 @@ private:
     Vec3 deltaPosition_{0};
     Quat deltaRotation_{1, 0, 0, 0};
 };
+
+template <class T> std::vector<T*> Animator::GetBehaviours() const {
+    std::vector<T*> out;
+    EnsureController();
+    for (const Layer& l : layers_)
+        for (const auto* lists : {&l.machineBehaviours, &l.stateBehaviours})
+            for (const auto& list : *lists)
+                for (const auto& b : list)
+                    if (auto* t = dynamic_cast<T*>(b.get()))
+                        out.push_back(t);
+    return out;
+}
+
+template <class T> T* Animator::GetBehaviour() const {
+    auto all = GetBehaviours<T>();
+    return all.empty() ? nullptr : all.front();
+}
 
 } // namespace qb
