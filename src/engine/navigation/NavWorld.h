@@ -16,7 +16,7 @@
 
 namespace qb::nav {
 
-/// Settings of a bake. The defaults suit a person- or dog-sized agent.
+/// Settings of a bake. The defaults suit a person-sized agent.
 struct BakeSettings {
     float agentRadius = 0.5f; ///< metres kept clear of walls
     float agentHeight = 2.0f; ///< clearance needed under overhangs

@@ -334,12 +334,6 @@ void PhysicsSystem::OnFixedStep(float dt) {
         b->transform().SetPositionAndRotation(p, q);
         b->writtenVersion_ = b->transform().version();
     }
-    // Bodies' own colliders moved with them; note the versions so they are not re-posed.
-    for (auto& s : colliders_)
-        if (s.collider && !s.removed && s.body &&
-            &s.body->gameObject() == &s.collider->gameObject())
-            s.version = s.collider->transform().version();
-
     // Snapshot the pairs, so callbacks may create and destroy freely.
     events_.clear();
     for (const physics::ContactPair& p : world_.Pairs()) {

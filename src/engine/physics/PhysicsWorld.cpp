@@ -113,6 +113,7 @@ struct PhysicsWorld::Impl {
     std::vector<BodyRec> bodies;
     std::vector<JointRec> joints;
     std::vector<Handle> freeColliders, freeBodies, freeJoints, zombies;
+    std::vector<Handle> riders; // own objects that follow a body (triggers on bodies)
 
     // Touching pairs of the last step, sorted: key = (a << 32 | b) and trigger flag.
     struct Tracked {
@@ -658,12 +659,17 @@ void PhysicsWorld::Impl::AddOwnObject(Handle h) {
     PlaceOwnObject(h);
     world.addCollisionObject(c.object.get(), Group(c.layer), Mask(c.layer));
     c.inWorld = true;
+    if (c.body != kNone)
+        riders.push_back(h);
 }
 
 void PhysicsWorld::Impl::RemoveOwnObject(Handle h) {
     ColliderRec& c = colliders[h];
-    if (c.inWorld)
+    if (c.inWorld) {
         world.removeCollisionObject(c.object.get());
+        if (c.body != kNone)
+            riders.erase(std::find(riders.begin(), riders.end(), h));
+    }
     c.inWorld = false;
 }
 
@@ -824,11 +830,8 @@ void PhysicsWorld::Step(float dt) {
         if (b.alive)
             b.preStepVelocity = b.rb->getLinearVelocity();
     // Triggers on bodies follow them.
-    for (Handle h = 0; h < Handle(I.colliders.size()); ++h) {
-        ColliderRec& c = I.colliders[h];
-        if (c.inWorld && c.body != kNone)
-            I.PlaceOwnObject(h);
-    }
+    for (Handle h : I.riders)
+        I.PlaceOwnObject(h);
 
     I.world.stepSimulation(dt, 0);
 
