@@ -225,7 +225,10 @@ void PrimaryAdNetwork::Run() {
     std::unique_lock lock(mutex_);
     while (!stop_) {
         const double now = NowLocked();
-        if (!queue_.empty() && queue_.begin()->first.due <= now) {
+        // With Frames pacing callbacks run only inside AdvanceTo (a frame start), never
+        // between frames, so a run repeats exactly; with RealTime pacing whenever due.
+        const bool released = pacing_ == Pacing::RealTime || requestGen_ > idleGen_;
+        if (released && !queue_.empty() && queue_.begin()->first.due <= now) {
             auto node = queue_.extract(queue_.begin());
             lock.unlock();
             node.mapped()();
