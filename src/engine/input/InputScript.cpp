@@ -5,7 +5,8 @@
 //                             is not held, press it in the next frame and release it in the one
 //                             after
 //   touch begin|move|end X Y [FINGER]   one finger (default 0) at pixel (X, Y), y from the bottom
-//   tap X Y                   a touch that begins in the next frame and ends in the one after
+//   tap X Y                   runs one frame with a finger down at (X, Y) and one in which it ends
+// stick, press, touch and key run no frame themselves (follow them with frames/wait).
 //   key NAME down|up          a desktop key (W, A, S, D, Up, Down, Left, Right, Space, J, K, L, …)
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Script.h"
@@ -72,9 +73,22 @@ QB_SCRIPT_COMMAND(release, [](ScriptContext& ctx, const ScriptArgs& a) {
     int n = 0;
     if (!s || !ButtonNumber(ctx, a, n))
         return false;
-    if (!s->ScriptButtonHeld(n))
-        s->SetScriptButton(n, true); // a press the next frame sees, released in the frame after
-    s->SetScriptButton(n, false);
+    if (s->ScriptButtonHeld(n)) {
+        s->SetScriptButton(n, false);
+        ctx.framesToRun = 1; // the frame that sees the release
+        return true;
+    }
+    // Not held: down for one frame, then up in the next.
+    s->SetScriptButton(n, true);
+    ctx.framesToRun = 1;
+    ctx.afterFrames.push_back([n](ScriptContext& c) {
+        auto* sys = c.engine.GetSystem<InputSystem>();
+        if (!sys)
+            return c.Fail("the input module is not running");
+        sys->SetScriptButton(n, false);
+        c.framesToRun = 1;
+        return true;
+    });
     return true;
 });
 
@@ -113,7 +127,15 @@ QB_SCRIPT_COMMAND(tap, [](ScriptContext& ctx, const ScriptArgs& a) {
     if (!Point(ctx, a[0], a[1], p))
         return false;
     s->TouchDown(InputSystem::kMouseFinger, p);
-    s->TouchUp(InputSystem::kMouseFinger, p);
+    ctx.framesToRun = 1;
+    ctx.afterFrames.push_back([p](ScriptContext& c) {
+        auto* sys = c.engine.GetSystem<InputSystem>();
+        if (!sys)
+            return c.Fail("the input module is not running");
+        sys->TouchUp(InputSystem::kMouseFinger, p);
+        c.framesToRun = 1;
+        return true;
+    });
     return true;
 });
 

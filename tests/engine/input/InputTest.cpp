@@ -16,9 +16,18 @@ struct InputTest : EngineFixture {
         EXPECT_TRUE(ScriptCommands::Tokenize(line, a));
         const ScriptCommand* cmd = ScriptCommands::Find(a.at(0));
         EXPECT_NE(cmd, nullptr) << a[0];
-        ScriptContext ctx{engine};
+        ScriptContext ctx{engine, {}, 0, {}, {}, 0, {}};
         a.erase(a.begin());
-        const bool ok = (*cmd)(ctx, a);
+        bool ok = (*cmd)(ctx, a);
+        // Run the frames the command asks for, as the scenario driver does.
+        while (ok && (ctx.framesToRun > 0 || !ctx.afterFrames.empty())) {
+            Frames(ctx.framesToRun);
+            ctx.framesToRun = 0;
+            auto steps = std::move(ctx.afterFrames);
+            ctx.afterFrames.clear();
+            for (auto& step : steps)
+                ok = ok && step(ctx);
+        }
         if (error)
             *error = ctx.error;
         return ok;
@@ -206,17 +215,17 @@ TEST_F(InputTest, ScenarioCommandsFeedTheControls) {
     ASSERT_TRUE(Run("stick 0 0"));
 
     ASSERT_TRUE(Run("release 2"));
+    EXPECT_TRUE(ActionButton::WasReleased(2))
+        << "release runs the press frame and the release frame";
+    EXPECT_EQ(engine.time().frameCount, 3);
     Frames(1);
-    EXPECT_TRUE(ActionButton::IsPressed(2));
-    Frames(1);
-    EXPECT_TRUE(ActionButton::WasReleased(2));
+    EXPECT_FALSE(ActionButton::WasReleased(2));
 
     ASSERT_TRUE(Run("press 3"));
     Frames(3);
     EXPECT_TRUE(ActionButton::IsPressed(3));
     EXPECT_FALSE(ActionButton::WasReleased(3));
     ASSERT_TRUE(Run("release 3"));
-    Frames(1);
     EXPECT_TRUE(ActionButton::WasReleased(3));
 
     ASSERT_TRUE(Run("key Space down"));
@@ -225,11 +234,10 @@ TEST_F(InputTest, ScenarioCommandsFeedTheControls) {
     ASSERT_TRUE(Run("key space up"));
 
     ASSERT_TRUE(Run("tap 100 200"));
-    Frames(1);
     ASSERT_EQ(Input::touchCount(), 1);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Began);
+    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended)
+        << "tap runs the began frame and the ended frame";
     Frames(1);
-    EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
     ASSERT_TRUE(Run("touch begin 5 6 2"));
     Frames(1);
     EXPECT_EQ(Input::GetTouch(0).fingerId, 2);
