@@ -46,7 +46,8 @@ btTransform ToBt(Vec3 p, Quat q) {
 constexpr int kKindCollider = 0; // userIndex = collider handle
 constexpr int kKindBody = 1;     // userIndex = body handle
 
-constexpr float kSolidTouch = 0.01f; // contact points closer than this count as touching
+constexpr float kSolidTouch = 0.01f; // contact points closer than this start a contact
+constexpr float kSolidKeep = 0.03f;  // and closer than this keep one going (resting jitter)
 constexpr float kTriggerTouch = 0.0f;
 
 /// Bullet damping (fraction lost per second) equivalent to a per-step drag of
@@ -119,6 +120,7 @@ struct PhysicsWorld::Impl {
     struct Tracked {
         uint64_t key;
         bool trigger;
+        bool missed = false; // a solid pair absent for one step, still counted as touching
         bool operator<(const Tracked& o) const { return key < o.key; }
     };
     std::vector<Tracked> previous, current;
@@ -126,6 +128,7 @@ struct PhysicsWorld::Impl {
         uint64_t key;
         bool trigger;
         bool asleep;
+        bool firm; // close enough to start a contact
         ContactPointData p;
     };
     std::vector<RawPoint> raw;
@@ -844,7 +847,7 @@ void PhysicsWorld::Step(float dt) {
         const btCollisionObject* o1 = man->getBody1();
         bool trig = (o0->getCollisionFlags() | o1->getCollisionFlags()) &
                     btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        float touch = trig ? kTriggerTouch : kSolidTouch;
+        float touch = trig ? kTriggerTouch : kSolidKeep;
         bool asleep = !o0->isActive() && !o1->isActive();
         for (int k = 0; k < man->getNumContacts(); ++k) {
             const btManifoldPoint& pt = man->getContactPoint(k);
@@ -863,7 +866,7 @@ void PhysicsWorld::Step(float dt) {
                 d.normal = -d.normal;
             }
             uint64_t key = (uint64_t(uint32_t(c0)) << 32) | uint32_t(c1);
-            I.raw.push_back({key, trig, asleep, d});
+            I.raw.push_back({key, trig, asleep, trig || d.separation <= kSolidTouch, d});
             // One overlap is enough for a trigger; a sleeping pair reports no contacts.
             if (trig || asleep)
                 break;
@@ -906,7 +909,18 @@ void PhysicsWorld::Step(float dt) {
         uint64_t curKey = r < I.order.size() ? I.order[r].key : UINT64_MAX;
         uint64_t prevKey = prev < I.previous.size() ? I.previous[prev].key : UINT64_MAX;
         if (prevKey < curKey) {
-            emit(prevKey, I.previous[prev].trigger, PairState::Exit, 0, 0);
+            // Bullet drops a compound child's contact for a single step when its bounds
+            // just stop touching (a resting wheel): a solid pair must be gone two steps
+            // running to end, unless one of its colliders left the simulation.
+            const Impl::Tracked& t = I.previous[prev];
+            const ColliderRec& ca = I.colliders[Handle(t.key >> 32)];
+            const ColliderRec& cb = I.colliders[Handle(t.key & 0xFFFFFFFFu)];
+            bool present = ca.alive && cb.alive && !ca.zombie && !cb.zombie && ca.enabled &&
+                           cb.enabled && ca.trigger == t.trigger && cb.trigger == t.trigger;
+            if (!t.trigger && !t.missed && present)
+                I.current.push_back({t.key, false, true});
+            else
+                emit(prevKey, t.trigger, PairState::Exit, 0, 0);
             ++prev;
             continue;
         }
@@ -914,8 +928,13 @@ void PhysicsWorld::Step(float dt) {
         while (end < I.order.size() && I.order[end].key == curKey)
             ++end;
         bool trig = I.raw[I.order[r].index].trigger;
-        emit(curKey, trig, prevKey == curKey ? PairState::Stay : PairState::Enter, r, end);
-        I.current.push_back({curKey, trig});
+        bool firm = false;
+        for (size_t i = r; i < end && !firm; ++i)
+            firm = I.raw[I.order[i].index].firm;
+        if (firm || prevKey == curKey) {
+            emit(curKey, trig, prevKey == curKey ? PairState::Stay : PairState::Enter, r, end);
+            I.current.push_back({curKey, trig, false});
+        }
         if (prevKey == curKey)
             ++prev;
         r = end;

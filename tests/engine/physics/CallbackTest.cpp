@@ -81,8 +81,11 @@ TEST_F(CallbackTest, CollisionEntersOnceAndStaysWithVelocityAndContacts) {
     EXPECT_GE(capLog->Count("CollisionStay Ground"), 10);
     EXPECT_EQ(capLog->Count("CollisionExit Ground"), 0);
 
-    // Lifted away: the contact ends with one exit.
+    // Lifted away: the contact ends with one exit (a solid contact must be gone for two
+    // steps running, so resting jitter never reads as leaving).
     cap->transform().SetPosition({0, 5, 0});
+    Steps(1);
+    EXPECT_EQ(capLog->Count("CollisionExit Ground"), 0);
     Steps(1);
     EXPECT_EQ(capLog->calls.back(), "CollisionExit Ground");
     EXPECT_EQ(groundLog->calls.back(), "CollisionExit Capsule");
@@ -142,6 +145,66 @@ TEST_F(CallbackTest, LayerMatrixFiltersContactsAndQueries) {
     EXPECT_EQ(found[0]->gameObject().name(), "Spirit");
     EXPECT_TRUE(Physics::OverlapSphere({2, 1, 0}, 0.5f, 1u << 0).empty());
     (void)ground;
+}
+
+} // namespace qb::test
+
+namespace qb::test {
+
+using CompoundTest = PhysicsFixture;
+
+TEST_F(CompoundTest, ChildCollidersFormOneBodyAndReportToItsObject) {
+    GameObject* ground = Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    auto* groundLog = ground->AddComponent<CallbackRecorder>();
+    GameObject* cart = Make("Cart");
+    cart->transform().SetPosition({0, 2, 0});
+    auto* rb = cart->AddComponent<Rigidbody>();
+    auto* cartLog = cart->AddComponent<CallbackRecorder>();
+    GameObject* wheelL = Make("WheelL", cart);
+    wheelL->transform().SetLocalPosition({-1, -0.5f, 0});
+    wheelL->AddComponent<SphereCollider>()->radius = 0.3f;
+    GameObject* wheelR = Make("WheelR", cart);
+    wheelR->transform().SetLocalPosition({1, -0.5f, 0});
+    wheelR->AddComponent<SphereCollider>()->radius = 0.3f;
+    auto* wheelLog = wheelL->AddComponent<CallbackRecorder>();
+    EXPECT_EQ(wheelL->GetComponent<Collider>()->attachedRigidbody(), rb);
+    EXPECT_EQ(wheelR->GetComponent<Collider>()->attachedRigidbody(), rb);
+
+    Steps(80);
+    // Resting on both wheels: the cart's origin sits 0.5 + 0.3 above the ground, level.
+    EXPECT_NEAR(cart->transform().position().y, 0.8f, 0.05f);
+    EXPECT_GT(cart->transform().up().y, 0.999f);
+    EXPECT_EQ(cartLog->Count("CollisionEnter Ground"), 2) << "one per wheel, on the body's object";
+    EXPECT_EQ(wheelLog->Count("CollisionEnter Ground"), 1);
+    EXPECT_EQ(wheelLog->Count("CollisionExit Ground"), 0) << "resting contact must not flicker";
+    EXPECT_EQ(groundLog->Count("CollisionEnter WheelL"), 1);
+    EXPECT_EQ(groundLog->Count("CollisionEnter WheelR"), 1);
+
+    // Removing the body leaves the wheels as static colliders where they are.
+    rb->SetEnabled(false); // not a behaviour switch in every engine; here it removes the body
+    Destroy(rb);
+    Frames(1);
+    EXPECT_EQ(wheelL->GetComponent<Collider>()->attachedRigidbody(), nullptr);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({-1, 5, 0}, {0, -1, 0}, hit));
+    EXPECT_EQ(hit.collider->gameObject().name(), "WheelL");
+}
+
+TEST_F(CompoundTest, DestroyingATouchingColliderEndsTheCollision) {
+    Box("Ground", {0, -0.5f, 0}, {20, 1, 20});
+    GameObject* cap = Capsule("Capsule", {0, 0.81f, 0});
+    auto* capLog = cap->AddComponent<CallbackRecorder>();
+    Steps(5);
+    ASSERT_EQ(capLog->Count("CollisionEnter Ground"), 1);
+    Destroy(engine.FindByPath("Ground"));
+    Frames(2);
+    EXPECT_EQ(capLog->Count("CollisionExit Ground"), 1);
+}
+
+TEST_F(CompoundTest, EveryLayerTheGameTestsIsNamedInTheProjectSettings) {
+    for (const char* name : {"Default", "Water", "Boat", "Enemy", "Firehydrant", "Reward", "Lamp",
+                             "Obstacle", "FracturedObject", "Car", "Player"})
+        EXPECT_GE(engine.layers().NameToLayer(name), 0) << name;
 }
 
 } // namespace qb::test
