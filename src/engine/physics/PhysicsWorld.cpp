@@ -847,6 +847,9 @@ void PhysicsWorld::Step(float dt) {
         const btCollisionObject* o1 = man->getBody1();
         bool trig = (o0->getCollisionFlags() | o1->getCollisionFlags()) &
                     btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        // Two bodies that nothing moves (static, kinematic) do not collide, they only meet.
+        if (!trig && o0->isStaticOrKinematicObject() && o1->isStaticOrKinematicObject())
+            continue;
         float touch = trig ? kTriggerTouch : kSolidKeep;
         bool asleep = !o0->isActive() && !o1->isActive();
         for (int k = 0; k < man->getNumContacts(); ++k) {

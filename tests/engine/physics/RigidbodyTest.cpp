@@ -148,3 +148,23 @@ TEST_F(RigidbodyTest, ExplosionForcePushesBodiesAwayFromThePoint) {
 }
 
 } // namespace qb::test
+
+namespace qb::test {
+
+TEST_F(RigidbodyTest, KinematicBodyMeetsStaticCollidersWithoutCollisionButWithTriggers) {
+    Box("Wall", {0, 0, 0}, {1, 4, 4});
+    auto* wallLog = engine.FindByPath("Wall")->AddComponent<CallbackRecorder>();
+    Box("Zone", {0, 0, 0}, {6, 6, 6}, true);
+    GameObject* door = Box("Door", {-3, 0, 0}, {1, 2, 2});
+    door->AddComponent<Rigidbody>()->SetIsKinematic(true);
+    auto* doorLog = door->AddComponent<CallbackRecorder>();
+    for (int i = 0; i < 30; ++i) {
+        door->transform().SetPosition({-3 + 0.1f * float(i), 0, 0});
+        Steps(1);
+    }
+    EXPECT_EQ(doorLog->Count("TriggerEnter Zone"), 1);
+    EXPECT_EQ(doorLog->Count("CollisionEnter Wall"), 0);
+    EXPECT_TRUE(wallLog->calls.empty());
+}
+
+} // namespace qb::test
