@@ -203,8 +203,9 @@ std::vector<uint8_t> AudioClip::EncodeWav16() const {
     o.insert(o.end(), {'d', 'a', 't', 'a'});
     Put32(o, dataBytes);
     for (float v : data_) {
-        const float c = std::clamp(v, -1.0f, 1.0f);
-        Put16(o, uint16_t(int16_t(std::lround(c * 32767.0f))));
+        // The same scale as decoding (÷ 32768), so a round trip is within half a step.
+        const long q = std::clamp(std::lround(double(v) * 32768.0), -32768L, 32767L);
+        Put16(o, uint16_t(int16_t(q)));
     }
     return o;
 }
