@@ -151,12 +151,12 @@ def flowers(rng, centre, count, spread):
     return parts
 
 
-def dog(name, pos, rot, skin, pointy=False):
+def dog(name, pos, rot, skin, pointy=False, pose=-1):
     body = {
         "name": "Body",
         "components": [
             {"type": "SkinnedMeshRenderer", "material": "Art/Dogs/Skin%d" % skin},
-            {"type": "DogModel", "pointyEars": pointy},
+            {"type": "DogModel", "pointyEars": pointy, "previewPose": pose},
         ],
     }
     return {"name": name, "position": list(pos), "rotation": list(rot), "children": [body]}
@@ -203,6 +203,22 @@ def yard():
     return {"objects": objects}
 
 
+POSES = ["idle", "walk", "run", "jump", "swim", "bite", "sleep", "eat", "wag", "dead"]
+
+
+def poses():
+    """An art-preview scene: every pose side by side, each dog in another skin."""
+    objects = yard()["objects"][:4]
+    objects[2] = {"name": "Main Camera", "tag": "MainCamera", "position": [0, 2.3, -5.2], "rotation": [20, 0, 0],
+                  "components": [{"type": "Camera", "fieldOfView": 50, "nearClipPlane": 0.1}]}
+    objects.append(shape("Lawn", "plane", (0, 0, 0), (30, 1, 30), "Grass"))
+    for i, name in enumerate(POSES):
+        x = (i % 5 - 2) * 1.35
+        z = 0.0 if i < 5 else -1.9
+        objects.append(dog("Dog " + name, (x, 0, z), (0, 235, 0), i % len(SKINS), pointy=(i % 3 == 2), pose=i))
+    return {"objects": objects}
+
+
 def main():
     for name, m in MATERIALS.items():
         write(os.path.join(ROOT, "resources", "Art", "Materials", name + ".material"), dict(name=name, **m))
@@ -210,6 +226,7 @@ def main():
         write(os.path.join(ROOT, "resources", "Art", "Dogs", "Skin%d.material" % i),
               {"name": "Dog skin %d" % i, "color": c, "glossiness": 0.12})
     write(os.path.join(ROOT, "scenes", "Yard.json"), yard())
+    write(os.path.join(ROOT, "scenes", "DogPoses.json"), poses())
     print("wrote content/scenes/Yard.json and %d materials" % (len(MATERIALS) + len(SKINS)))
 
 

@@ -14,7 +14,8 @@
 namespace qb {
 
 QB_REFLECT(DogModel, qb::Component,
-           QB_FIELD(pointyEars) QB_FIELD(tailLength) QB_FIELD(legLength) QB_FIELD(collarColor));
+           QB_FIELD(pointyEars) QB_FIELD(tailLength) QB_FIELD(legLength) QB_FIELD(collarColor)
+               QB_FIELD(previewPose));
 
 namespace {
 
@@ -340,7 +341,9 @@ DogModel::Target DogModel::Compute(float t) const {
 void DogModel::LateUpdate() {
     SyncMaterials();
     const Animator* a = animator_.Get();
-    const Pose next = a ? ChoosePose(*a) : Pose::Idle;
+    Pose next = a ? ChoosePose(*a) : Pose::Idle;
+    if (previewPose >= 0 && previewPose <= int(Pose::Dead))
+        next = Pose(previewPose);
     carrying_ = a && Param(*a, "Pick");
     if (next != pose_) {
         pose_ = next;

@@ -31,6 +31,9 @@ public:
     float tailLength = 0.32f; ///< metres
     float legLength = 0.36f;  ///< metres, hip to paw
     Color collarColor{0.80f, 0.18f, 0.16f, 1};
+    /// Art preview: -1 follows the animator; 0..9 holds that Pose (the poses gallery, the
+    /// developer overlay).
+    int previewPose = -1;
 
     Pose pose() const { return pose_; }
     bool carrying() const { return carrying_; }
