@@ -1,8 +1,8 @@
 // The GPU renderer draws a small scene into an offscreen window (SDL's offscreen driver:
 // no display needed) and the picture is checked, not just the absence of errors.
+#include "engine/render/SceneRenderer.h"
 #include "TestEngine.h"
 #include "engine/render/GlUtil.h"
-#include "engine/render/SceneRenderer.h"
 #include "engine/view/Camera.h"
 #include "engine/view/Light.h"
 #include "engine/view/ParticleSystem.h"
@@ -79,7 +79,15 @@ struct SceneRendererTest : test::EngineFixture {
     /// Colour at a world point as drawn (screen y from the bottom, as GL reads).
     Vec3 ColourAt(const std::vector<uint8_t>& px, Vec3 world) {
         const Vec3 s = Camera::main()->WorldToScreenPoint(world);
-        const size_t i = (size_t(s.y) * kW + size_t(s.x)) * 4;
+        return PixelAt(px, int(s.x), int(s.y));
+    }
+    /// Colour of a pixel (y from the bottom); a point off the frame is a test error.
+    Vec3 PixelAt(const std::vector<uint8_t>& px, int x, int y) {
+        if (x < 0 || y < 0 || x >= kW || y >= kH) {
+            ADD_FAILURE() << "point off the frame at " << x << ", " << y;
+            return Vec3(-1);
+        }
+        const size_t i = (size_t(y) * kW + size_t(x)) * 4;
         return Vec3(px[i], px[i + 1], px[i + 2]) / 255.0f;
     }
     GlWindow win;
@@ -97,7 +105,7 @@ TEST_F(SceneRendererTest, DrawsSkyGroundAndABoxInTheirColours) {
     EXPECT_GT(box.r, box.g + 0.2f) << "the red box is red";
     const Vec3 ground = ColourAt(px, {4, 0, -2});
     EXPECT_GT(ground.g, ground.r) << "the grass is green";
-    const Vec3 sky = ColourAt(px, {0, 30, 60});
+    const Vec3 sky = PixelAt(px, kW / 2, kH - 2); // the top edge of the frame is sky
     EXPECT_GT(sky.b, sky.r) << "the sky is blue";
 }
 
@@ -145,7 +153,8 @@ TEST_F(SceneRendererTest, ScreenshotIsAReadablePng) {
     AddBox({0, 0.5f, 0}, MakeMaterial({0.2f, 0.4f, 0.9f, 1}));
     Frames(1);
     renderer.Render(engine, kW, kH);
-    const std::string file = (std::filesystem::temp_directory_path() / "qb_render_test.png").string();
+    const std::string file =
+        (std::filesystem::temp_directory_path() / "qb_render_test.png").string();
     std::string error;
     ASSERT_TRUE(render::WriteFramebufferPng(file, kW, kH, error)) << error;
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
