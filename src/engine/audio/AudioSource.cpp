@@ -27,13 +27,16 @@ bool MixVoice(const AudioClip& clip, double& position, double step, bool loop, f
     const int ch = clip.channels();
     const float* d = clip.data().data();
     if (mix && gain != 0.0f) {
-        for (int k = 0; k < frames; ++k) {
-            double p = position + double(k) * step;
-            if (loop)
+        // Sample positions step along by addition (a wrap is a subtraction): the block's
+        // end position below is computed exactly, so the error cannot build up.
+        double p = position;
+        for (int k = 0; k < frames; ++k, p += step) {
+            if (p >= len) {
+                if (!loop)
+                    break;
                 p = std::fmod(p, len);
-            else if (p >= len)
-                break;
-            const int64_t i = int64_t(p);
+            }
+            const int64_t i = std::min(int64_t(p), n - 1);
             const float f = float(p - double(i));
             const int64_t j = i + 1 < n ? i + 1 : (loop ? 0 : -1);
             const float* a = d + i * ch;
