@@ -5,7 +5,8 @@
 // and swaps it in with compare-and-swap, retrying if another thread changed it meanwhile,
 // so concurrent changes never lose an entry. Readers take a snapshot that stays valid and
 // unchanged for as long as they hold it.
-#include <atomic>
+#include "ads/AtomicShared.h"
+
 #include <memory>
 #include <vector>
 
@@ -18,20 +19,19 @@ public:
     CasList(const CasList&) = delete;
     CasList& operator=(const CasList&) = delete;
 
-    Snapshot snapshot() const { return list_.load(std::memory_order_acquire); }
+    Snapshot snapshot() const { return list_.load(); }
     size_t size() const { return snapshot()->size(); }
     bool empty() const { return snapshot()->empty(); }
 
     /// Replaces the list by edit(copy of the list); edit returns false to change nothing.
     template <class Edit> bool Update(Edit edit) {
-        Snapshot seen = list_.load(std::memory_order_acquire);
+        Snapshot seen = list_.load();
         while (true) {
             auto next = std::make_shared<List>(*seen);
             if (!edit(*next))
                 return false;
             Snapshot frozen = std::move(next);
-            if (list_.compare_exchange_weak(seen, frozen, std::memory_order_acq_rel,
-                                            std::memory_order_acquire))
+            if (list_.compare_exchange(seen, std::move(frozen)))
                 return true;
         }
     }
@@ -52,8 +52,8 @@ public:
             return false;
         });
     }
-    void Clear() { list_.store(std::make_shared<const List>(), std::memory_order_release); }
+    void Clear() { list_.store(std::make_shared<const List>()); }
 
 private:
-    std::atomic<Snapshot> list_;
+    AtomicShared<const List> list_;
 };

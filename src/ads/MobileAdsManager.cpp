@@ -494,10 +494,28 @@ bool DefaultReady() {
 bool HeldBack() {
     return Ready(&MobileAdsManager::AdsHeldBack);
 }
+
+// Operations through the single instance, as the screens reach them (it is created on
+// first use); read-only views that never create it.
+void ShowInterstitialAdsOp(std::string next) {
+    MobileAdsManager::Instance()->ShowInterstitialAds(std::move(next));
+}
+void ShowBannerAdsOp(int anchor) {
+    MobileAdsManager::Instance()->ShowBannerAds(anchor);
+}
+void HideBannerAdsOp() {
+    MobileAdsManager::Instance()->HideBannerAds();
+}
+void ShowRewardedAdOp() {
+    MobileAdsManager::Instance()->ShowRewardedAd();
+}
 } // namespace
 
-// Read-only class-level views for scripts; they never create the manager.
 QB_STATICS(MobileAdsManager, QB_SGETTER("IsInterstitialReady", InterstitialReady)
                                  QB_SGETTER("IsRewardedAdReady", RewardedReady)
                                      QB_SGETTER("isDefaultAdReady", DefaultReady)
-                                         QB_SGETTER("AdsHeldBack", HeldBack));
+                                         QB_SGETTER("AdsHeldBack", HeldBack)
+                                             .Op("ShowInterstitialAds", &ShowInterstitialAdsOp)
+                                             .Op("ShowBannerAds", &ShowBannerAdsOp)
+                                             .Op("HideBannerAds", &HideBannerAdsOp)
+                                             .Op("ShowRewardedAd", &ShowRewardedAdOp));

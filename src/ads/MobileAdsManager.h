@@ -21,6 +21,7 @@
 // at once. The ids come from the configuration file `configPath` (content/config/ads.json).
 #include "ads/AdEventHandler.h"
 #include "ads/AtomicFieldTraits.h"
+#include "ads/AtomicShared.h"
 #include "platform/ads/AdTypes.h"
 #include "platform/ads/VideoAdNetwork.h"
 #include "profile/Singleton.h"
@@ -39,7 +40,7 @@ class VideoAdNetwork;
 } // namespace qb::ads
 
 /// A shared ad object that either thread may replace.
-template <class T> using AdSlot = std::atomic<std::shared_ptr<T>>;
+template <class T> using AdSlot = AtomicShared<T>;
 
 class MobileAdsManager : public Singleton<MobileAdsManager>, public qb::ads::IVideoAdsListener {
 public:

@@ -3,8 +3,23 @@
 namespace qb::ads {
 
 AdPlatform::AdPlatform(Engine& engine)
-    : engine_(engine), primary_(presenter_, engine.def().seed), video_(presenter_),
-      promotion_(engine) {}
+    : engine_(engine), mainThread_(std::this_thread::get_id()),
+      primary_(presenter_, engine.def().seed), video_(presenter_), promotion_(engine) {
+    // The card goes up in the same frame the show begins, before the next taps arrive.
+    presenter_.onBegin = [this] {
+        if (std::this_thread::get_id() == mainThread_)
+            if (AdOverlay* o = EnsureOverlay())
+                o->Refresh();
+    };
+}
+
+AdOverlay* AdPlatform::EnsureOverlay() {
+    if (AdOverlay* o = overlay_.Get())
+        return o;
+    GameObject* go = engine_.CreateObject("(ads) Overlay", &engine_.scenes().persistentScene());
+    overlay_ = go->AddComponent<AdOverlay>();
+    return overlay_.Get();
+}
 
 AdPlatform::~AdPlatform() = default;
 
@@ -32,6 +47,13 @@ void AdPlatform::Sync() {
 
 void AdPlatform::OnFrameStart() {
     Sync();
+    if (!overlay_) {
+        bool needed = presenter_.IsShowing();
+        for (const BannerSnapshot& b : primary_.Banners())
+            needed = needed || b.visible;
+        if (needed)
+            EnsureOverlay();
+    }
 }
 
 QB_ENGINE_SYSTEM(AdPlatform, 300);

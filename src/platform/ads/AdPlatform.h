@@ -8,10 +8,13 @@
 // waiting until they have run) and the video network's and promotion's events (on the main
 // thread).
 #include "engine/core/Engine.h"
+#include "platform/ads/AdOverlay.h"
 #include "platform/ads/CrossPromotion.h"
 #include "platform/ads/FullScreenAd.h"
 #include "platform/ads/PrimaryAdNetwork.h"
 #include "platform/ads/VideoAdNetwork.h"
+
+#include <thread>
 
 namespace qb::ads {
 
@@ -30,10 +33,15 @@ public:
 
     /// Advances every network to the engine's current clock (frame start; tests may call it).
     void Sync();
+    /// The on-screen layer of the ads (card and banner strips), made on first need.
+    AdOverlay* overlay() const { return overlay_.Get(); }
+    AdOverlay* EnsureOverlay();
     void OnFrameStart() override;
 
 private:
     Engine& engine_;
+    std::thread::id mainThread_;
+    Ref<AdOverlay> overlay_;
     FullScreenPresenter presenter_;
     PrimaryAdNetwork primary_;
     VideoAdNetwork video_;

@@ -38,12 +38,16 @@ bool ParseShowResult(const std::string& s, ShowResult& out) {
 }
 
 bool FullScreenPresenter::Begin(FullScreenSpec spec) {
-    std::lock_guard lock(mutex_);
-    if (current_)
-        return false;
-    current_ = std::move(spec);
-    startedAt_ = now_;
-    ++serial_;
+    {
+        std::lock_guard lock(mutex_);
+        if (current_)
+            return false;
+        current_ = std::move(spec);
+        startedAt_ = now_;
+        ++serial_;
+    }
+    if (onBegin)
+        onBegin();
     return true;
 }
 

@@ -59,6 +59,8 @@ public:
     double Now() const;
     /// Presentations begun so far (tests and scripts count shows with it).
     int ShownCount() const;
+    /// Runs after a presentation began (outside the lock; the platform puts the card up).
+    std::function<void()> onBegin;
 
 private:
     mutable std::mutex mutex_;

@@ -13,8 +13,8 @@
 // Clock ("pacing"): with Frames pacing (the default, used by headless runs and tests) the
 // network's clock is the engine's unscaled time, handed over at every frame start by the
 // platform system; AdvanceTo delivers every callback due by then and returns when they have
-// run, and no callback runs between frames, so a seeded run is reproducible. With RealTime pacing the clock is the wall clock
-// and callbacks arrive whenever they fall due, as on a device.
+// run, and no callback runs between frames, so a seeded run is reproducible. With RealTime pacing
+// the clock is the wall clock and callbacks arrive whenever they fall due, as on a device.
 #include "platform/ads/AdTypes.h"
 
 #include <atomic>
