@@ -1,0 +1,17 @@
+#include "player/RandomAnimBehavior.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/Random.h"
+#include "engine/core/Reflection.h"
+#include "player/AnimalAnimator.h"
+
+void RandomAnimBehavior::OnStateMachineEnter(qb::Animator& animator, int) {
+    // Range(min, max) excludes max: 1..Range inclusive.
+    const int value = qb::Random::Range(1, Range + 1);
+    animator.SetInteger(Parameter, value);
+    if (Parameter == "IDInt")
+        if (AnimalAnimator* dog = animator.GetComponent<AnimalAnimator>())
+            dog->SetIntID(value);
+}
+
+QB_REFLECT(RandomAnimBehavior, qb::StateMachineBehaviour, QB_FIELD(Parameter) QB_FIELD(Range));
