@@ -17,6 +17,7 @@
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/view/VisibilitySystem.h"
+#include "platform/url/UrlOpener.h"
 
 #include <SDL.h>
 #include <backends/imgui_impl_sdl.h>
@@ -572,6 +573,9 @@ int Session::Run() {
 } // namespace
 
 int Run(Engine& engine, const DesktopOptions& options) {
+    // Store links go to the desktop's opener (argument vector, no shell).
+    if (!engine.application().openUrl)
+        engine.application().openUrl = UrlOpener::SystemOpener();
     Session session(engine, options);
     return session.Run();
 }
