@@ -105,3 +105,30 @@ TEST_F(AdsOverlayTest, VisibleBannersDrawAsStripsOfTheirReportedSize) {
     Frames(1);
     EXPECT_FALSE(strip->activeSelf());
 }
+
+TEST_F(AdsOverlayTest, ThePromotionWindowListsTheGamesOpensTheirPagesAndCloses) {
+    std::vector<std::string> opened;
+    engine.application().openUrl = [&](const std::string& u) {
+        opened.push_back(u);
+        return true;
+    };
+    Application::PinLocalClock({2021, 9, 1, 12, 0, 0});
+    auto& promo = ads.promotion();
+    promo.SetLatency(0);
+    promo.StartDownload();
+    Frames(1);
+    ASSERT_TRUE(promo.Show(0));
+    AdOverlay* overlay = ads.overlay();
+    ASSERT_NE(overlay, nullptr);
+    ASSERT_TRUE(overlay->promoWindow()->activeSelf());
+    GameObject* row = engine.FindByPath("(ads) Overlay/PromoWindow/Box/Games/Game1");
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->GetComponent<Button>()->Press());
+    EXPECT_EQ(opened, std::vector<std::string>{"market://details?id=com.quillbark.kittenkart"});
+    EXPECT_FALSE(engine.GetSystem<InputSystem>()->controlsEnabled());
+    EXPECT_TRUE(overlay->promoCloseButton()->Press());
+    EXPECT_FALSE(promo.IsShowing());
+    Frames(1);
+    EXPECT_FALSE(overlay->promoWindow()->activeSelf());
+    EXPECT_TRUE(engine.GetSystem<InputSystem>()->controlsEnabled());
+}

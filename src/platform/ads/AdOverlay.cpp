@@ -75,6 +75,28 @@ void AdOverlay::Build() {
         strips_[p] = strip;
     }
 
+    // The promotion window sits under the card: an ad may cover it.
+    GameObject* promo = Child(root, "PromoWindow");
+    Stretch(promo);
+    promo->AddComponent<Image>()->color = {0, 0, 0, 0.6f}; // dims and blocks the game
+    GameObject* box = Child(*promo, "Box");
+    Place(box, {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {620, 460});
+    box->AddComponent<Image>()->color = {0.97f, 0.95f, 0.9f, 1};
+    Text* heading = Label(box, "Title", 32, TextAnchor::UpperCenter, {0.3f, 0.2f, 0.1f, 1});
+    heading->text = "More games from us";
+    GameObject* rows = Child(*box, "Games");
+    Stretch(rows);
+    promoRows_ = rows;
+    GameObject* pclose = Child(*box, "Close");
+    Place(pclose, {0.5f, 0}, {0.5f, 0}, {0, 20}, {200, 56});
+    pclose->AddComponent<Image>()->color = {0.91f, 0.54f, 0.23f, 1};
+    promoClose_ = pclose->AddComponent<Button>();
+    Label(pclose, "Label", 24, TextAnchor::MiddleCenter, {1, 1, 1, 1})->text = "Close";
+    promoClose_->onClick.AddListener(
+        [platform = &AdPlatform::Of(root.engine())] { platform->promotion().Close(); });
+    promo->SetActive(false);
+    promo_ = promo;
+
     GameObject* card = Child(root, "AdCard");
     Stretch(card);
     Image* cover = card->AddComponent<Image>();
@@ -98,6 +120,23 @@ void AdOverlay::Build() {
     close->SetActive(false);
     card->SetActive(false);
     card_ = card;
+}
+
+void AdOverlay::BuildPromoRows() {
+    CrossPromotionService& promo = AdPlatform::Of(gameObject().engine()).promotion();
+    GameObject* rows = promoRows_.Get();
+    if (promoRowsBuilt_ || !rows || promo.games().empty())
+        return;
+    promoRowsBuilt_ = true;
+    const auto& games = promo.games();
+    for (size_t i = 0; i < games.size() && i < 4; ++i) {
+        GameObject* row = Child(*rows, "Game" + std::to_string(i));
+        Place(row, {0.5f, 1}, {0.5f, 1}, {0, -80 - float(i) * 76}, {520, 64});
+        row->AddComponent<Image>()->color = {0.98f, 0.76f, 0.28f, 1};
+        row->AddComponent<Button>()->onClick.AddListener([&promo, i] { promo.OpenGame(i); });
+        Label(row, "Label", 26, TextAnchor::MiddleCenter, {0.12f, 0.1f, 0.08f, 1})->text =
+            games[i].title;
+    }
 }
 
 void AdOverlay::SetControls(bool showing) {
@@ -131,7 +170,12 @@ void AdOverlay::Refresh() {
             closeButton_->gameObject().SetActive(shot->canClose);
         }
     }
-    SetControls(shot.has_value());
+    const bool promoUp = platform.promotion().IsShowing();
+    if (promoUp)
+        BuildPromoRows();
+    if (GameObject* promo = promo_.Get())
+        promo->SetActive(promoUp);
+    SetControls(shot.has_value() || promoUp);
 
     bool shown[2] = {false, false};
     for (const BannerSnapshot& b : platform.primary().Banners()) {
@@ -163,6 +207,13 @@ Text* AdOverlay::countdown() const {
 }
 GameObject* AdOverlay::strip(int position) const {
     return strips_[position].Get();
+}
+
+GameObject* AdOverlay::promoWindow() const {
+    return promo_.Get();
+}
+Button* AdOverlay::promoCloseButton() const {
+    return promoClose_.Get();
 }
 
 void AdOverlay::OnDestroy() {

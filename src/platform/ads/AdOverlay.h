@@ -4,7 +4,9 @@
 //   - the ad card of a full-screen ad: a cover over the whole screen (it takes every tap,
 //     and the game's controls are off while it shows), the ad's title, a countdown and,
 //     after a few seconds, a close or skip control that ends the presentation;
-//   - banner strips along the top and bottom edges, sized as the network reports.
+//   - banner strips along the top and bottom edges, sized as the network reports;
+//   - the cross-promotion window: the promoted games (a tap opens a game's store page)
+//     and a close button.
 // AdPlatform creates it in the persistent scene the first time there is anything to show.
 #include "engine/core/Engine.h"
 
@@ -35,9 +37,12 @@ public:
     Text* countdown() const;
     /// Banner strip 0 (top) or 1 (bottom).
     GameObject* strip(int position) const;
+    GameObject* promoWindow() const;
+    Button* promoCloseButton() const;
 
 private:
     void Build();
+    void BuildPromoRows();
     void SetControls(bool showing);
 
     Ref<GameObject> card_;
@@ -46,6 +51,10 @@ private:
     Ref<Button> closeButton_;
     Ref<Text> closeLabel_;
     Ref<GameObject> strips_[2];
+    Ref<GameObject> promo_;
+    Ref<GameObject> promoRows_;
+    Ref<Button> promoClose_;
+    bool promoRowsBuilt_ = false;
     bool controlsTaken_ = false;
     bool controlsBefore_ = true;
 };

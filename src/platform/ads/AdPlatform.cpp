@@ -11,6 +11,10 @@ AdPlatform::AdPlatform(Engine& engine)
             if (AdOverlay* o = EnsureOverlay())
                 o->Refresh();
     };
+    promotion_.onShow = [this] {
+        if (AdOverlay* o = EnsureOverlay())
+            o->Refresh();
+    };
 }
 
 AdOverlay* AdPlatform::EnsureOverlay() {
@@ -48,7 +52,7 @@ void AdPlatform::Sync() {
 void AdPlatform::OnFrameStart() {
     Sync();
     if (!overlay_) {
-        bool needed = presenter_.IsShowing();
+        bool needed = presenter_.IsShowing() || promotion_.IsShowing();
         for (const BannerSnapshot& b : primary_.Banners())
             needed = needed || b.visible;
         if (needed)

@@ -78,6 +78,8 @@ bool CrossPromotionService::Show(int hour) {
     Settings::SetInt(kLastShownKey, int(now));
     showing_ = true;
     Log::Info("CrossPromotion: window shown");
+    if (onShow)
+        onShow();
     return true;
 }
 

@@ -47,6 +47,8 @@ public:
     bool OpenGame(size_t index);
     /// Run when the window closes (main thread); the game records the closing time here.
     void AddCloseHook(std::function<void()> fn) { closeHooks_.push_back(std::move(fn)); }
+    /// Runs when the window opens (the platform puts it on screen at once).
+    std::function<void()> onShow;
     void Tick(double now);
 
 private:
