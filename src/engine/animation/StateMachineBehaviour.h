@@ -24,7 +24,9 @@
 //   OnStateExit runs when the transition out of the state ends. OnStateUpdate runs on
 //   every later evaluation while the state plays (current or next). OnStateMachineEnter
 //   runs when a transition passes through a sub-machine's entry (not when it jumps straight
-//   to a state inside it), before the state callbacks.
+//   to a state inside it), before the machine's entry transitions are tested — so it may set
+//   the parameter that picks the way in (a random variant) — and before the state callbacks.
+//   OnStateMachineExit runs when a state of the machine takes a transition to "Exit".
 // - Callbacks run inside the animator's evaluation (after Update, see AnimationSystem.h).
 //   They may set parameters; a transition they cause is taken on the next evaluation.
 #include "engine/animation/AnimatorStateInfo.h"
