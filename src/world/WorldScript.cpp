@@ -1,0 +1,111 @@
+// Scenario commands of the world:
+//   place PATH (x, y, z)                  moves an object (a dog, a camera) to a world point
+//   face PATH (x, y, z)                   turns an object to look at a world point
+//   expect count TYPE OP N                live components of a registered type in the loaded
+//                                         scenes (active objects only; "TYPE*" counts inactive too)
+//   expect distance PATH PATH OP METRES   straight-line distance between two objects
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Script.h"
+#include "engine/physics/Rigidbody.h"
+
+#include <string>
+
+namespace {
+
+qb::GameObject* Resolve(qb::ScriptContext& ctx, const std::string& path) {
+    // Scenario paths are object paths, or "@Type" for the object of the first such component.
+    qb::Engine& e = ctx.engine;
+    if (!path.empty() && path[0] == '@') {
+        const std::string type = path.substr(1);
+        qb::GameObject* found = nullptr;
+        e.ForEachObject([&](qb::GameObject& go) {
+            if (!found && go.activeInHierarchy() && go.GetComponentByName(type))
+                found = &go;
+        });
+        return found;
+    }
+    return e.FindByPath(path, true);
+}
+
+bool Compare(qb::ScriptContext& ctx, const std::string& what, const std::string& seen,
+             const std::string& op, const std::string& want) {
+    bool ok = false;
+    std::string err;
+    if (!qb::ScriptCommands::Compare(seen, op, want, ok, err))
+        return ctx.Fail(err);
+    if (!ok)
+        return ctx.Fail("expected " + what + " " + op + " " + want + ", seen " + seen);
+    return true;
+}
+
+bool ReadPoint(qb::ScriptContext& ctx, const std::string& text, qb::Vec3& p) {
+    float f[3];
+    if (!qb::ParseFloats(text, f, 3))
+        return ctx.Fail("cannot read the point '" + text + "' (write (x, y, z))");
+    p = {f[0], f[1], f[2]};
+    return true;
+}
+
+QB_SCRIPT_COMMAND(place, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
+    if (a.size() != 2)
+        return ctx.Fail("usage: place PATH (x, y, z)");
+    qb::GameObject* go = Resolve(ctx, a[0]);
+    if (!go)
+        return ctx.Fail("no object '" + a[0] + "'");
+    qb::Vec3 p;
+    if (!ReadPoint(ctx, a[1], p))
+        return false;
+    go->transform().SetPosition(p);
+    if (auto* body = go->GetComponent<qb::Rigidbody>())
+        body->SetVelocity(qb::Vec3(0));
+    return true;
+});
+
+QB_SCRIPT_COMMAND(face, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
+    if (a.size() != 2)
+        return ctx.Fail("usage: face PATH (x, y, z)");
+    qb::GameObject* go = Resolve(ctx, a[0]);
+    if (!go)
+        return ctx.Fail("no object '" + a[0] + "'");
+    qb::Vec3 p;
+    if (!ReadPoint(ctx, a[1], p))
+        return false;
+    go->transform().LookAt(p);
+    return true;
+});
+
+QB_SCRIPT_EXPECT(count, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
+    if (a.size() != 3)
+        return ctx.Fail("usage: expect count TYPE OP N");
+    std::string type = a[0];
+    const bool inactiveToo = !type.empty() && type.back() == '*';
+    if (inactiveToo)
+        type.pop_back();
+    if (!qb::TypeRegistry::Find(type))
+        return ctx.Fail("no component type '" + type + "'");
+    int n = 0;
+    ctx.engine.ForEachObject([&](qb::GameObject& go) {
+        if (go.IsDestroyed() || go.destroyQueued || (!inactiveToo && !go.activeInHierarchy()))
+            return;
+        for (auto& c : go.components())
+            if (!c->IsDestroyed() && c->type() && c->type()->IsA(qb::TypeRegistry::Find(type)))
+                ++n;
+    });
+    return Compare(ctx, "count of " + a[0], std::to_string(n), a[1], a[2]);
+});
+
+QB_SCRIPT_EXPECT(distance, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
+    if (a.size() != 4)
+        return ctx.Fail("usage: expect distance PATH PATH OP METRES");
+    qb::GameObject* x = Resolve(ctx, a[0]);
+    qb::GameObject* y = Resolve(ctx, a[1]);
+    if (!x || !y)
+        return ctx.Fail("no object '" + (x ? a[1] : a[0]) + "'");
+    const float d = glm::distance(x->transform().position(), y->transform().position());
+    return Compare(ctx, "distance " + a[0] + " " + a[1], qb::FormatFloat(d), a[2], a[3]);
+});
+
+} // namespace
