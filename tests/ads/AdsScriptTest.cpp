@@ -45,6 +45,9 @@ TEST_F(AdsScript, CommandsSetTheNetworksAndExpectationsReadThem) {
     ASSERT_TRUE(Run("ads all latency 0"));
     EXPECT_EQ(ads.primary().Sim(ads::AdFormat::Banner).latency, 0);
     EXPECT_EQ(ads.video().latency(), 0);
+    ASSERT_TRUE(Run("ads latency 0.25"));
+    EXPECT_EQ(ads.primary().Sim(ads::AdFormat::Rewarded).latency, 0.25);
+    ASSERT_TRUE(Run("ads all latency 0"));
     ASSERT_TRUE(Run("ads video result Skipped"));
     EXPECT_EQ(ads.video().forcedResult(), ads::ShowResult::Skipped);
     ASSERT_TRUE(Run("ads rewarded show-error \"No network\""));
@@ -54,7 +57,7 @@ TEST_F(AdsScript, CommandsSetTheNetworksAndExpectationsReadThem) {
     EXPECT_EQ(ctx.error, "no full-screen ad is on screen");
     for (const char* bad :
          {"ads interstitial fill 2", "ads popup fill on", "ads video result Maybe", "ads latency x",
-          "ads banner latency -1", "expect ads showing banner", "ads"})
+          "ads latency", "ads banner latency -1", "expect ads showing banner", "ads"})
         EXPECT_FALSE(Run(bad)) << bad;
     ASSERT_TRUE(Run("ads interstitial fill on"));
     Open();

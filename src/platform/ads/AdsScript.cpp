@@ -1,6 +1,6 @@
 // Scenario commands that drive the simulated ad networks:
 //   ads banner|interstitial|rewarded fill on|off|RATE   fill of later loads (RATE 0..1)
-//   ads banner|interstitial|rewarded|video|promo|all latency SECONDS
+//   ads banner|interstitial|rewarded|video|promo|all latency SECONDS   (ads latency S: all)
 //   ads rewarded show-error "MESSAGE"|off   later rewarded shows fail with MESSAGE
 //   ads video ready on|off [PLACEMENT]       video placements fill (all, or one)
 //   ads video result Failed|Skipped|Finished|auto   result of later video closes
@@ -91,8 +91,10 @@ bool AdsCommand(ScriptContext& ctx, const ScriptArgs& a) {
             return ctx.Fail("expected frames or realtime");
         return true;
     }
-    if (a.size() >= 3 && a[1] == "latency")
+    if (a.size() == 3 && a[1] == "latency")
         return Latency(ctx, p, what, a[2]);
+    if (what == "latency" && a.size() == 2)
+        return Latency(ctx, p, "all", a[1]);
     AdFormat f;
     if (ParseFormat(what, f) && a.size() == 3 && a[1] == "fill") {
         float rate = 0;
