@@ -1,6 +1,7 @@
 #pragma once
 // HudLink: the few calls the dog makes on the exploration HUD (ExploreUI::main), in one
-// place. Each call does nothing when the scene has no HUD.
+// place. Each call does nothing when the scene has no HUD (the HUD is required in every
+// exploration scene, but a scene without one must not crash the dog).
 class PlayerMoveController;
 
 namespace HudLink {
