@@ -168,7 +168,7 @@ def hud():
                                "spreadAngle": 55, "worldSpace": False, "maxParticles": 22},
                               {"type": "UiParticleView", "unitsPerMetre": 70,
                                "maxImages": 22}], active=False),
-        node("LevelUpTips", [rect((0.5, 0.5), (0, 160), (540, 110)), image(GREEN, False)], [
+        node("LevelUpTips", [rect((0.5, 0.5), (0, 100), (540, 110)), image(GREEN, False)], [
             fill_label("Text", "LEVEL UP!", 60, "#ffffff")], active=False),
         node("NoMountTips", [rect((0.5, 0.5), (0, -20), (660, 72)), image("#3b2f2fcc", False)],
              [fill_label("Text", "Hitch up the sled first to carry vegetables", 28, "#ffffff")],
