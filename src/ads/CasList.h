@@ -53,6 +53,8 @@ public:
         });
     }
     void Clear() { list_.store(std::make_shared<const List>()); }
+    /// Empties the list and returns what it held, in one atomic step.
+    Snapshot TakeAll() { return list_.exchange(std::make_shared<const List>()); }
 
 private:
     AtomicShared<const List> list_;

@@ -451,8 +451,7 @@ void MobileAdsManager::OnDestroy() {
         end(bannerViewDown);
         end(interstitial);
         end(rewardedAd);
-        auto retired = retiredRewarded_.snapshot();
-        retiredRewarded_.Clear();
+        auto retired = retiredRewarded_.TakeAll();
         for (auto& w : *retired)
             if (auto ad = w.lock()) {
                 ad->Destroy();

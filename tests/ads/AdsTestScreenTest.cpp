@@ -28,16 +28,18 @@ TEST_F(AdsTestScreen, ButtonsLoadTheScenesAtBuildPositions) {
     const auto& build = engine.scenes().buildList();
     ASSERT_GE(build.size(), 3u);
     struct Case {
-        void (AdsTest::*op)();
+        void (*op)(AdsTest&);
         int index;
     };
-    for (const Case& c :
-         {Case{&AdsTest::TestScene, 1}, Case{&AdsTest::AdsScene, 2}, Case{&AdsTest::Back, 0}}) {
+    const Case cases[] = {{[](AdsTest& s) { s.TestScene(); }, 1},
+                          {[](AdsTest& s) { s.AdsScene(); }, 2},
+                          {[](AdsTest& s) { s.Back(); }, 0}};
+    for (const Case& c : cases) {
         engine.scenes().CreateScene("Test");
         MakeScreen(false);
-        (screen->*c.op)();
+        c.op(*screen);
         Frames(1);
-        EXPECT_EQ(Active(), build[c.index]);
+        EXPECT_EQ(Active(), build[size_t(c.index)]);
     }
 }
 
