@@ -204,6 +204,23 @@ TEST_F(ExploreUITest, AttractionsHideThePanelsAndMuteTheMusicWhileTheyPlay) {
     EXPECT_FALSE(Shown(hud->EnterButton));
 }
 
+TEST_F(ExploreUITest, AHandOverToAComponentWithoutTheOperationWarnsAndTheHudGoesOn) {
+    Build();
+    auto* spot = Make("Statue")->AddComponent<HudTestVegetable>(); // no Enter, no ActionName
+    hud->ShowEnterButton(spot);
+    hud->ClickEnter();
+    EXPECT_TRUE(capture.Contains("HudTestVegetable has no operation Enter"));
+    EXPECT_FALSE(Shown(hud->MainPanel));
+    hud->ShowIndoorButton(spot);
+    EXPECT_TRUE(capture.Contains("HudTestVegetable has no field ActionName"));
+    hud->InDoorAction(3);
+    EXPECT_TRUE(capture.Contains("HudTestVegetable has no operation StartAction"));
+    EXPECT_TRUE(hud::CallOp(spot, "Bug"));
+    EXPECT_FALSE(hud::CallOp(spot, "Bug", {"extra"}));
+    EXPECT_FALSE(hud::CallOp(nullptr, "Bug"));
+    EXPECT_EQ(spot->bought, 1);
+}
+
 TEST_F(ExploreUITest, DriveMountAndVegetableButtonsShowOnRequest) {
     Build();
     hud->ShowDriveButton();
