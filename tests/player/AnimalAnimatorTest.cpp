@@ -70,17 +70,18 @@ struct AnimalAnimatorFixture : EngineFixture {
 TEST_F(AnimalAnimatorFixture, JumpAndSpringAlwaysResetIDIntBeforeTheirTrigger) {
     MakeDog(0);
     struct Case {
-        const char* name;
-        void (AnimalAnimator::*call)();
+        bool spring;
         const char* trigger;
     };
-    for (Case c : {Case{"jump", &AnimalAnimator::SetJump, "Jump"},
-                   Case{"spring", &AnimalAnimator::SetSpring, "Spring"}}) {
-        SCOPED_TRACE(c.name);
+    for (Case c : {Case{false, "Jump"}, Case{true, "Spring"}}) {
+        SCOPED_TRACE(c.trigger);
         driver->SetIntID(7);
         animator->SetBool("Stand", true);
         ASSERT_EQ(animator->GetInteger("IDInt"), 7);
-        (driver->*c.call)();
+        if (c.spring)
+            driver->SetSpring();
+        else
+            driver->SetJump();
         EXPECT_EQ(driver->IDInt(), 0);
         EXPECT_EQ(animator->GetInteger("IDInt"), 0);
         EXPECT_FALSE(animator->GetBool("Stand"));

@@ -296,9 +296,11 @@ TEST_F(MoveController, HidingSilencesTheDogAndShowingBringsBackOneBody) {
     EXPECT_TRUE(move->enabled());
     EXPECT_TRUE(Input::controlsEnabled());
     EXPECT_TRUE(dog->GetComponent<AudioListener>()->enabled());
-    for (auto* r : dog->GetComponentsInChildren<Renderer>(true))
-        if (r->gameObject().transform().parent() != dog->transform().Find("SledReins"))
+    for (auto* r : dog->GetComponentsInChildren<Renderer>(true)) {
+        if (r->gameObject().transform().parent() != dog->transform().Find("SledReins")) {
             EXPECT_TRUE(r->enabled()) << r->gameObject().name();
+        }
+    }
     // The skin switcher re-dressed the dog: only dog 0's body is showing.
     EXPECT_TRUE(dog->transform().Find("Body")->gameObject().activeSelf());
     EXPECT_FALSE(dog->transform().Find("Body1")->gameObject().activeSelf());
@@ -310,14 +312,17 @@ TEST_F(MoveController, HidingSilencesTheDogAndShowingBringsBackOneBody) {
 
 TEST_F(MoveController, IndoorActionsFireTheirTriggersAndTheSledHarnessFollowsTheSled) {
     struct Case {
-        void (PlayerMoveController::*op)();
+        int action; // the HUD's indoor action number
         const char* state;
     };
-    for (Case c : {Case{&PlayerMoveController::PlayerEat, "Eat"},
-                   Case{&PlayerMoveController::PlayerSleep, "LieDown"},
-                   Case{&PlayerMoveController::Happy, "Happy"}}) {
+    for (Case c : {Case{0, "Eat"}, Case{1, "LieDown"}, Case{3, "Happy"}}) {
         SCOPED_TRACE(c.state);
-        (move->*c.op)();
+        if (c.action == 0)
+            move->PlayerEat();
+        else if (c.action == 1)
+            move->PlayerSleep();
+        else
+            move->Happy();
         Frames(1);
         EXPECT_TRUE(StateIs(c.state));
         Stick(0, 1); // walk out of it
