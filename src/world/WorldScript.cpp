@@ -15,7 +15,8 @@
 
 namespace {
 
-qb::GameObject* Resolve(qb::ScriptContext& ctx, const std::string& path) {
+qb::GameObject* Resolve(qb::ScriptContext& ctx, const std::string& quoted) {
+    const std::string path = qb::Unquote(quoted);
     // Scenario paths are object paths, or "@Type" for the object of the first such component.
     qb::Engine& e = ctx.engine;
     if (!path.empty() && path[0] == '@') {
@@ -88,7 +89,7 @@ QB_SCRIPT_EXPECT(count, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
         return ctx.Fail("no component type '" + type + "'");
     int n = 0;
     ctx.engine.ForEachObject([&](qb::GameObject& go) {
-        if (go.IsDestroyed() || go.destroyQueued || (!inactiveToo && !go.activeInHierarchy()))
+        if (go.IsDestroyed() || (!inactiveToo && !go.activeInHierarchy()))
             return;
         for (auto& c : go.components())
             if (!c->IsDestroyed() && c->type() && c->type()->IsA(qb::TypeRegistry::Find(type)))

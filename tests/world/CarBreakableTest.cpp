@@ -34,6 +34,8 @@ struct Cars : qb::test::EngineFixture {
         EXPECT_TRUE(go);
         auto* car = go->GetComponent<CarBreakable>();
         car->UseHp = useHp;
+        // A hit costs speed × the struck body's mass; with a mass of 1 the speed is the cost.
+        car->GetComponent<qb::Rigidbody>()->SetMass(1);
         Frames(1);
         return car;
     }

@@ -14,7 +14,7 @@ std::string Wild(const std::string& s) {
     return t == "*" ? std::string() : t;
 }
 
-QB_SCRIPT_EXPECT(quest - message, [](ScriptContext& ctx, const ScriptArgs& a) {
+bool ExpectQuestMessage(ScriptContext& ctx, const ScriptArgs& a) {
     if (a.size() != 4)
         return ctx.Fail("usage: expect quest-message MESSAGE PARAMETER OP N");
     auto* bus = ctx.engine.GetSystem<QuestMessageBus>();
@@ -27,9 +27,9 @@ QB_SCRIPT_EXPECT(quest - message, [](ScriptContext& ctx, const ScriptArgs& a) {
         return ctx.Fail("expected quest messages " + a[0] + "/" + a[1] + " " + a[2] + " " + a[3] +
                         ", seen " + seen);
     return true;
-});
+}
 
-QB_SCRIPT_COMMAND(quest - message, [](ScriptContext& ctx, const ScriptArgs& a) {
+bool SendQuestMessage(ScriptContext& ctx, const ScriptArgs& a) {
     if (a.size() < 2)
         return ctx.Fail("usage: quest-message MESSAGE PARAMETER [VALUE…]");
     std::vector<QuestMessageValue> values;
@@ -41,7 +41,14 @@ QB_SCRIPT_COMMAND(quest - message, [](ScriptContext& ctx, const ScriptArgs& a) {
     ctx.engine.GetSystem<QuestMessageBus>()->Send(Unquote(a[0]), Unquote(a[1]), std::move(values),
                                                   "scenario");
     return true;
-});
+}
+
+// Registered by hand: the command's name has a dash, which the macros cannot carry.
+const bool registered = [] {
+    ScriptCommands::RegisterExpect("quest-message", ExpectQuestMessage);
+    ScriptCommands::Register("quest-message", SendQuestMessage);
+    return true;
+}();
 
 } // namespace
 } // namespace qb
