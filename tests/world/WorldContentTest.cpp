@@ -4,11 +4,13 @@
 #include "engine/animation/Animator.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/Collider.h"
+#include "engine/view/Renderer.h"
 #include "platform/energybar/EnergyBar.h"
 #include "platform/lightbeam/VolumetricLightBeam.h"
 #include "platform/navmarkers/NavMarkers.h"
 #include "world/ambient/Flocking.h"
 #include "world/animals/AnimalSensors.h"
+#include "world/animals/HitFlash.h"
 #include "world/animals/SceneWildAnimalAction.h"
 #include "world/cars/CarBreakable.h"
 #include "world/items/SceneItems.h"
@@ -76,6 +78,24 @@ TEST_F(WorldContent, AnimalsOfThreeKindsWithTheirAnimatorContract) {
                             anim->GetNextAnimatorStateInfo(0).IsTag("Attack");
         EXPECT_TRUE(tagged);
     }
+}
+
+TEST_F(WorldContent, BittenAnimalFlashesWhileItFlinches) {
+    GameObject* go = Make("WildAnimals/Wolf");
+    ASSERT_TRUE(go);
+    Frames(1);
+    auto* flash = go->GetComponent<HitFlash>();
+    ASSERT_TRUE(flash);
+    auto* body = go->transform().Find("Body")->gameObject().GetComponent<qb::MeshRenderer>();
+    const qb::Color before = body->MaterialInstance().color;
+    DamageValues bite({0, 0, 1}, 10);
+    go->GetComponent<SceneWildAnimalAction>()->getDamaged(bite);
+    Frames(2);
+    EXPECT_TRUE(flash->flashing());
+    EXPECT_NE(body->MaterialInstance().color, before);
+    engine.Advance(0.6f);
+    EXPECT_FALSE(flash->flashing());
+    EXPECT_EQ(body->MaterialInstance().color, before);
 }
 
 TEST_F(WorldContent, ParkedCarIsPreparedWithItsModelsAndEffects) {
