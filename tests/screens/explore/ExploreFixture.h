@@ -37,24 +37,23 @@ struct ExploreFixture : AdsFixture {
         hud->LevelExpSlider = With<Slider>("Exp", root);
         hud->MainPanel = Panel("MainPanel", root, true);
         hud->InControlPanel = Panel("InControlPanel", root, true);
-        for (auto [field, name] : {std::pair{&ExploreUI::RevivePanel, "RevivePanel"},
-                                   {&ExploreUI::ReviveCoinPanel, "ReviveCoinPanel"},
-                                   {&ExploreUI::NoEnoughCoinPanel, "NoEnoughCoinPanel"},
-                                   {&ExploreUI::VideoPanel, "VideoPanel"},
-                                   {&ExploreUI::HornButton, "HornButton"},
-                                   {&ExploreUI::PitchMachineButton, "PitchMachineButton"},
-                                   {&ExploreUI::EnterButton, "EnterButton"},
-                                   {&ExploreUI::DriveCarButton, "Drive"},
-                                   {&ExploreUI::EatButton, "EatButton"},
-                                   {&ExploreUI::SleepButton, "SleepButton"},
-                                   {&ExploreUI::MountButton, "MountButton"},
-                                   {&ExploreUI::BuyVegButton, "BuyVeg"},
-                                   {&ExploreUI::addCoinButton, "AddCoin"},
-                                   {&ExploreUI::adsButton, "Ads"},
-                                   {&ExploreUI::GiftObj, "Gift"},
-                                   {&ExploreUI::levelUpTips, "LevelUpTips"},
-                                   {&ExploreUI::NoMountTips, "NoMountTips"}})
-            hud->*field = Panel(name, root);
+        hud->RevivePanel = Panel("RevivePanel", root);
+        hud->ReviveCoinPanel = Panel("ReviveCoinPanel", root);
+        hud->NoEnoughCoinPanel = Panel("NoEnoughCoinPanel", root);
+        hud->VideoPanel = Panel("VideoPanel", root);
+        hud->HornButton = Panel("HornButton", root);
+        hud->PitchMachineButton = Panel("PitchMachineButton", root);
+        hud->EnterButton = Panel("EnterButton", root);
+        hud->DriveCarButton = Panel("DriveCarButton", root);
+        hud->EatButton = Panel("EatButton", root);
+        hud->SleepButton = Panel("SleepButton", root);
+        hud->MountButton = Panel("MountButton", root);
+        hud->BuyVegButton = Panel("BuyVegButton", root);
+        hud->addCoinButton = Panel("AddCoin", root);
+        hud->adsButton = Panel("Ads", root);
+        hud->GiftObj = Panel("Gift", root);
+        hud->levelUpTips = Panel("LevelUpTips", root);
+        hud->NoMountTips = Panel("NoMountTips", root);
         auto* burst = With<ParticleSystem>("CoinParticle", root);
         burst->playOnAwake = false;
         burst->looping = false;

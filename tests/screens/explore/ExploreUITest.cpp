@@ -6,6 +6,8 @@
 #include "screens/audio/AudioManager.h"
 #include "screens/explore/HudLinks.h"
 
+#include <functional>
+
 // Stand-ins for world components the HUD hands over to: only their registered names matter.
 struct HudTestSpot : qb::Component {
     std::string ActionName;
@@ -115,14 +117,18 @@ TEST_F(ExploreUITest, OverlappingRewardsEachHideTheSharedObjectsOnTheirOwnClock)
 
 TEST_F(ExploreUITest, BannersShowForTwoSeconds) {
     Build();
-    for (auto [show, tip] : {std::pair{&ExploreUI::ShowLevelUpTips, &ExploreUI::levelUpTips},
-                             {&ExploreUI::ShowNoMountTips, &ExploreUI::NoMountTips}}) {
-        (hud->*show)();
-        EXPECT_TRUE(Shown(hud->*tip));
+    struct Case {
+        std::function<void()> show;
+        Ref<GameObject> tip;
+    };
+    for (const Case& c : {Case{[&] { hud->ShowLevelUpTips(); }, hud->levelUpTips},
+                          Case{[&] { hud->ShowNoMountTips(); }, hud->NoMountTips}}) {
+        c.show();
+        EXPECT_TRUE(Shown(c.tip));
         engine.Advance(1.9f);
-        EXPECT_TRUE(Shown(hud->*tip));
+        EXPECT_TRUE(Shown(c.tip));
         engine.Advance(0.2f);
-        EXPECT_FALSE(Shown(hud->*tip));
+        EXPECT_FALSE(Shown(c.tip));
     }
 }
 
@@ -131,23 +137,23 @@ TEST_F(ExploreUITest, IndoorButtonsFollowTheSpotsActionName) {
     auto* spot = Make("Bowl")->AddComponent<HudTestSpot>();
     struct Case {
         const char* action;
-        Ref<GameObject> ExploreUI::*button;
+        Ref<GameObject> button;
     };
-    for (Case c : {Case{"Eat", &ExploreUI::EatButton}, Case{"Sleep", &ExploreUI::SleepButton},
-                   Case{"Tennis", &ExploreUI::HornButton},
-                   Case{"PitchMachine", &ExploreUI::PitchMachineButton}}) {
+    for (const Case& c :
+         {Case{"Eat", hud->EatButton}, Case{"Sleep", hud->SleepButton},
+          Case{"Tennis", hud->HornButton}, Case{"PitchMachine", hud->PitchMachineButton}}) {
         spot->ActionName = c.action;
         hud->ShowIndoorButton(spot);
-        EXPECT_TRUE(Shown(hud->*c.button)) << c.action;
+        EXPECT_TRUE(Shown(c.button)) << c.action;
         EXPECT_EQ(hud->IndoorControl.Get(), spot);
         hud->HideInDoorButton();
-        EXPECT_FALSE(Shown(hud->*c.button)) << c.action;
+        EXPECT_FALSE(Shown(c.button)) << c.action;
     }
     spot->ActionName = "Dance";
     hud->ShowIndoorButton(spot);
-    for (auto b : {&ExploreUI::EatButton, &ExploreUI::SleepButton, &ExploreUI::HornButton,
-                   &ExploreUI::PitchMachineButton})
-        EXPECT_FALSE(Shown(hud->*b));
+    for (const Ref<GameObject>& b :
+         {hud->EatButton, hud->SleepButton, hud->HornButton, hud->PitchMachineButton})
+        EXPECT_FALSE(Shown(b));
     // Missing buttons are skipped.
     hud->HornButton.Reset();
     spot->ActionName = "Tennis";
