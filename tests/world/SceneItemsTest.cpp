@@ -59,8 +59,9 @@ TEST_F(SceneItems, BoneIsTakenOnceWithOneSoundAndOneMessage) {
         EXPECT_FALSE(renderer->enabled());
         EXPECT_FALSE(collider->enabled()) << "the collider is off, so no second touch can come";
         EXPECT_TRUE(pick->activeSelf());
-        if (idle)
+        if (idle) {
             EXPECT_FALSE(idle->activeSelf());
+        }
         EXPECT_EQ(audio->oneShotCount(), 1);
         EXPECT_EQ(Sent(withSparkle ? "BoneA" : "BoneB"), 1);
         bone->GetReward(); // overridden with nothing
