@@ -1,10 +1,14 @@
 // The packages the world's components use: energy bar, navigation markers, the sky clock
 // and its events, the volumetric light beam.
 #include "TestEngine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/view/Camera.h"
 #include "engine/view/Renderer.h"
 #include "platform/energybar/EnergyBar.h"
 #include "platform/lightbeam/VolumetricLightBeam.h"
+#include "platform/navmarkers/NavMarkerRadar.h"
 #include "platform/navmarkers/NavMarkers.h"
 #include "platform/sky/SkyWeather.h"
 
@@ -64,6 +68,33 @@ TEST_F(WorldPackages, MarkersLeaveTheDisplaysWhenSwitchedOff) {
     EXPECT_TRUE(sys->CompassElements().empty());
     ahead->SetActive(true);
     EXPECT_EQ(sys->RadarElements().size(), 1u);
+}
+
+TEST_F(WorldPackages, RadarShowsADotPerElementAndDropsSwitchedOffOnes) {
+    GameObject* dog = Make("Dog");
+    dog->AddComponent<NavMarkerSystem>()->radarRange = 20;
+    GameObject* canvas = Make("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* disc = Make("Radar", canvas);
+    disc->AddComponent<RectTransform>()->SetSizeDelta({200, 200});
+    auto* radar = disc->AddComponent<NavMarkerRadar>();
+    GameObject* wolf = Make("Wolf");
+    wolf->transform().SetPosition({0, 0, 10}); // ahead, half the range
+    wolf->AddComponent<NavMarkerElement>()->iconColor = {1, 0, 0, 1};
+    GameObject* lamb = Make("Lamb");
+    lamb->transform().SetPosition({-30, 0, 0}); // beyond the range: not on the radar
+    lamb->AddComponent<NavMarkerElement>();
+    Frames(1);
+    ASSERT_EQ(radar->visibleDots(), 1);
+    GameObject* dot = &disc->transform().GetChild(0)->gameObject();
+    const Vec2 at = dot->GetComponent<RectTransform>()->anchoredPosition;
+    EXPECT_NEAR(at.x, 0, 1e-3f);
+    EXPECT_NEAR(at.y, 50, 1e-3f);
+    EXPECT_EQ(dot->GetComponent<Image>()->color, (Color{1, 0, 0, 1}));
+    wolf->SetActive(false);
+    Frames(1);
+    EXPECT_EQ(radar->visibleDots(), 0);
 }
 
 /// Counts the sky's events through persistent-free listeners.
