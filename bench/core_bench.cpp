@@ -30,8 +30,8 @@ void BM_FrameWith10kComponents(benchmark::State& state) {
     engine.StepFrame();
     for (auto _ : state)
         engine.StepFrame();
-    state.counters["ns_per_component"] =
-        benchmark::Counter(double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(
+        double(n), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameWith10kComponents)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
@@ -58,7 +58,8 @@ void BM_LoadSceneFile(benchmark::State& state) {
         std::ofstream out(root + "/scenes/Big.json");
         out << "{\"objects\": [";
         for (int i = 0; i < 5000; ++i)
-            out << (i ? "," : "") << "{\"name\": \"o" << i << "\", \"position\": [" << i % 100 << ", 0, " << i / 100
+            out << (i ? "," : "") << "{\"name\": \"o" << i << "\", \"position\": [" << i % 100
+                << ", 0, " << i / 100
                 << "], \"components\": [{\"type\": \"Spinner\", \"angle\": " << i << "}]}";
         out << "]}";
     }
