@@ -1,7 +1,7 @@
 #include "app/Scenario.h"
 
-#include "app/ScenarioTargets.h"
 #include "engine/core/Engine.h"
+#include "engine/core/ScriptTargets.h"
 #include "engine/core/Settings.h"
 
 #include <cmath>

@@ -93,8 +93,8 @@ void main() {
         vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5) * uAmbient;
         vec3 v = normalize(uCameraPos - vWorld);
         vec3 h = normalize(v - uLightDir);
-        float spec = uGloss > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * lightAmount : 0.0;
-        col = base.rgb * (ambient * mix(0.75, 1.0, shade) + uLightColor * diffuse * shade) + uLightColor * spec * 0.4;
+        float specular = uGloss > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * lightAmount : 0.0;
+        col = base.rgb * (ambient * mix(0.75, 1.0, shade) + uLightColor * diffuse * shade) + uLightColor * specular * 0.4;
     }
     if (uFog == 1) {
         float d = length(vWorld - uCameraPos);

@@ -9,6 +9,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Script.h"
+#include "engine/core/ScriptTargets.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -18,44 +19,10 @@ namespace qb {
 namespace {
 
 GameObject* Resolve(ScriptContext& ctx, const std::string& token) {
-    const std::string path = Unquote(token);
-    Engine& e = ctx.engine;
-    if (!path.starts_with('@')) {
-        GameObject* go = e.FindByPath(path, true);
-        if (!go)
-            ctx.Fail("no object at '" + path + "'");
-        return go;
-    }
-    const std::string spec = path.substr(1);
-    const size_t dot = spec.find('.');
-    const std::string type = spec.substr(0, dot);
-    const TypeInfo* info = TypeRegistry::Find(type);
-    if (!info) {
-        ctx.Fail("unknown component type '" + type + "'");
-        return nullptr;
-    }
-    Component* found = nullptr;
-    e.ForEachObject([&](GameObject& go) {
-        if (!found && go.activeInHierarchy())
-            if (Component* c = go.GetComponentByName(type))
-                found = c;
-    });
-    if (!found) {
-        ctx.Fail("no active " + type + " in the loaded scenes");
-        return nullptr;
-    }
-    if (dot == std::string::npos)
-        return &found->gameObject();
-    const std::string field = spec.substr(dot + 1);
-    const FieldInfo* f = found->type() ? found->type()->FindField(field) : nullptr;
-    if (!f || f->kind != FieldKind::Ref) {
-        ctx.Fail(type + " has no reference field '" + field + "'");
-        return nullptr;
-    }
-    const std::string target = f->toString(*found);
-    GameObject* go = target == "null" ? nullptr : e.FindByPath(target, true);
+    std::string error;
+    GameObject* go = ResolveObject(ctx.engine, Unquote(token), error);
     if (!go)
-        ctx.Fail(type + "." + field + " points at nothing");
+        ctx.Fail(error);
     return go;
 }
 

@@ -1,4 +1,4 @@
-#include "app/ScenarioTargets.h"
+#include "engine/core/ScriptTargets.h"
 
 #include "engine/core/Engine.h"
 

@@ -1,5 +1,6 @@
 #pragma once
-// How scenario scripts name things: "@Type", "@Type.field", "Class::member", object paths.
+// How scenario scripts name things (shared by the driver and the modules' commands): "@Type",
+// "@Type.field", "Class::member", object paths.
 #include "engine/core/Reflection.h"
 
 #include <string>
