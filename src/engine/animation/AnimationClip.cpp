@@ -141,17 +141,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const Json& j, std::strin
 
 std::shared_ptr<AnimationClip> AnimationClip::Parse(const std::string& text,
                                                     const std::string& name, std::string& error) {
-    auto parsed = ParseContentText(name, text);
-    if (!parsed->error.empty()) {
-        error = parsed->error;
-        return nullptr;
-    }
-    try {
-        return FromJson(parsed->json, name);
-    } catch (const ContentError& e) {
-        error = name + ": at " + (e.where.empty() ? "/" : e.where) + ": " + e.what();
-        return nullptr;
-    }
+    return BuildContent<AnimationClip>(
+        *ParseContentText(name, text), [&](const Json& j) { return FromJson(j, name); }, error);
 }
 
 std::shared_ptr<AnimationClip> AnimationClip::Load(std::string_view path) {
@@ -167,17 +158,9 @@ std::shared_ptr<AnimationClip> AnimationClip::Load(std::string_view path) {
     std::string error;
     auto clip = res.LoadAsset<AnimationClip>(
         path, ".json", [&](const std::string& file) -> std::shared_ptr<AnimationClip> {
-            auto parsed = ParseContentFile(file);
-            if (!parsed->error.empty()) {
-                error = parsed->error;
-                return nullptr;
-            }
-            try {
-                return FromJson(parsed->json, std::string(path));
-            } catch (const ContentError& e) {
-                error = file + ": at " + (e.where.empty() ? "/" : e.where) + ": " + e.what();
-                return nullptr;
-            }
+            return BuildContent<AnimationClip>(
+                *ParseContentFile(file),
+                [&](const Json& j) { return FromJson(j, std::string(path)); }, error);
         });
     if (!clip) {
         Log::Error(error.empty()

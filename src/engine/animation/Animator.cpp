@@ -2,6 +2,7 @@
 
 #include "engine/animation/AnimationSystem.h"
 #include "engine/animation/StateMachineBehaviour.h"
+#include "engine/core/Content.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -107,7 +108,7 @@ void Animator::Initialise(std::shared_ptr<AnimatorController> c, std::string pat
                 for (auto& fn : ctx.deferred)
                     fn();
             } catch (const ContentError& e) {
-                Log::Error(controller_->name + ": at " + e.where + ": " + e.what());
+                Log::Error(ContentErrorText(controller_->name, e));
             }
             out.push_back(std::move(b));
         }

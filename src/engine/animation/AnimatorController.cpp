@@ -595,17 +595,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const Json& j, 
 
 std::shared_ptr<AnimatorController>
 AnimatorController::Parse(const std::string& text, const std::string& name, std::string& error) {
-    auto parsed = ParseContentText(name, text);
-    if (!parsed->error.empty()) {
-        error = parsed->error;
-        return nullptr;
-    }
-    try {
-        return FromJson(parsed->json, name);
-    } catch (const ContentError& e) {
-        error = name + ": at " + (e.where.empty() ? "/" : e.where) + ": " + e.what();
-        return nullptr;
-    }
+    return BuildContent<AnimatorController>(
+        *ParseContentText(name, text), [&](const Json& j) { return FromJson(j, name); }, error);
 }
 
 std::shared_ptr<AnimatorController> AnimatorController::Load(std::string_view path) {
@@ -622,18 +613,9 @@ std::shared_ptr<AnimatorController> AnimatorController::Load(std::string_view pa
     std::string error;
     auto c = res.LoadAsset<AnimatorController>(
         path, ".json", [&](const std::string& file) -> std::shared_ptr<AnimatorController> {
-            auto parsed = ParseContentFile(file);
-            if (!parsed->error.empty()) {
-                error = parsed->error;
-                return nullptr;
-            }
-            try {
-                auto ctl = FromJson(parsed->json, std::string(path));
-                return ctl;
-            } catch (const ContentError& e) {
-                error = file + ": at " + (e.where.empty() ? "/" : e.where) + ": " + e.what();
-                return nullptr;
-            }
+            return BuildContent<AnimatorController>(
+                *ParseContentFile(file),
+                [&](const Json& j) { return FromJson(j, std::string(path)); }, error);
         });
     if (!c) {
         if (error.empty())

@@ -196,17 +196,8 @@ std::shared_ptr<AudioMixer> AudioMixer::FromJson(const Json& j, std::string name
 
 std::shared_ptr<AudioMixer> AudioMixer::Parse(const std::string& text, const std::string& name,
                                               std::string& error) {
-    auto parsed = ParseContentText(name, text);
-    if (!parsed->error.empty()) {
-        error = parsed->error;
-        return nullptr;
-    }
-    try {
-        return FromJson(parsed->json, name);
-    } catch (const ContentError& e) {
-        error = name + ": at " + (e.where.empty() ? "/" : e.where) + ": " + e.what();
-        return nullptr;
-    }
+    return BuildContent<AudioMixer>(
+        *ParseContentText(name, text), [&](const Json& j) { return FromJson(j, name); }, error);
 }
 
 std::shared_ptr<AudioMixer> AudioMixer::Load(std::string_view path, std::string& error) {
@@ -226,17 +217,9 @@ std::shared_ptr<AudioMixer> AudioMixer::Load(std::string_view path, std::string&
     std::string why;
     auto mixer = res.LoadAsset<AudioMixer>(
         path, ".json", [&](const std::string& file) -> std::shared_ptr<AudioMixer> {
-            auto parsed = ParseContentFile(file);
-            if (!parsed->error.empty()) {
-                why = parsed->error;
-                return nullptr;
-            }
-            try {
-                return FromJson(parsed->json, std::string(path));
-            } catch (const ContentError& e) {
-                why = file + ": at " + (e.where.empty() ? "/" : e.where) + ": " + e.what();
-                return nullptr;
-            }
+            return BuildContent<AudioMixer>(
+                *ParseContentFile(file),
+                [&](const Json& j) { return FromJson(j, std::string(path)); }, why);
         });
     if (!mixer)
         error = why.empty() ? "no audio mixer at resource path '" + std::string(path) + "'" : why;

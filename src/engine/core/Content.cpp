@@ -52,6 +52,10 @@ std::shared_ptr<ParsedContent> ParseContentFile(const std::string& file) {
     return ParseContentText(file, ss.str());
 }
 
+std::string ContentErrorText(const std::string& file, const ContentError& e) {
+    return file + ": at " + (e.where.empty() ? "/" : e.where) + ": " + e.what();
+}
+
 // ---- Building -----------------------------------------------------------------------------------
 
 namespace {
@@ -308,7 +312,7 @@ bool BuildScene(Engine& engine, Scene& scene, const ParsedContent& content,
             b.BuildObject((*objs)[i], nullptr, "/objects/" + std::to_string(i));
         b.RunDeferred();
     } catch (const ContentError& e) {
-        Log::Error(content.file + ": at " + (e.where.empty() ? "/" : e.where) + ": " + e.what());
+        Log::Error(ContentErrorText(content.file, e));
         engine.DiscardBuild(b.built);
         return false;
     }
@@ -325,7 +329,7 @@ GameObject* BuildTemplate(Engine& engine, const Json& object, const std::string&
     try {
         root = b.BuildTemplateRoot(object, nullptr);
     } catch (const ContentError& e) {
-        Log::Error(file + ": at " + (e.where.empty() ? "/" : e.where) + ": " + e.what());
+        Log::Error(ContentErrorText(file, e));
         engine.DiscardBuild(b.built);
         return nullptr;
     }

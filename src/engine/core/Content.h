@@ -31,6 +31,25 @@ struct ParsedContent {
     std::string error; ///< set if the file could not be read or parsed
 };
 
+/// One message for a content error: "file: at /json/pointer: what was expected".
+std::string ContentErrorText(const std::string& file, const ContentError& e);
+
+/// Builds a value from parsed content with `build(json)`, which throws ContentError on bad
+/// data. Returns nullptr with `error` set to the parse error or ContentErrorText on failure.
+template <class T, class Build>
+std::shared_ptr<T> BuildContent(const ParsedContent& parsed, Build&& build, std::string& error) {
+    if (!parsed.error.empty()) {
+        error = parsed.error;
+        return nullptr;
+    }
+    try {
+        return build(parsed.json);
+    } catch (const ContentError& e) {
+        error = ContentErrorText(parsed.file, e);
+        return nullptr;
+    }
+}
+
 /// Reads and parses a file; safe to call from a worker thread.
 std::shared_ptr<ParsedContent> ParseContentFile(const std::string& file);
 std::shared_ptr<ParsedContent> ParseContentText(const std::string& name, const std::string& text);
