@@ -3,6 +3,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
+#include "engine/core/RefList.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,35 +23,17 @@ void AudioSystem::SetOutput(std::unique_ptr<AudioOutput> out) {
     warnedNoListener_ = false;
 }
 
-namespace {
-template <class T> void AddTo(std::vector<Ref<T>>& list, T* a) {
-    for (auto& r : list)
-        if (r.Get() == a)
-            return;
-    list.emplace_back(a);
-}
-template <class T> void RemoveFrom(std::vector<Ref<T>>& list, T* a, bool iterating) {
-    for (auto& r : list)
-        if (r.Get() == a) {
-            r.Reset();
-            break;
-        }
-    if (!iterating)
-        std::erase_if(list, [](const Ref<T>& r) { return !r; });
-}
-} // namespace
-
 void AudioSystem::Add(AudioSource* s) {
-    AddTo(sources_, s);
+    AddRef(sources_, s);
 }
 void AudioSystem::Remove(AudioSource* s) {
-    RemoveFrom(sources_, s, iterating_);
+    RemoveRef(sources_, s, iterating_);
 }
 void AudioSystem::Add(AudioListener* l) {
-    AddTo(listeners_, l);
+    AddRef(listeners_, l);
 }
 void AudioSystem::Remove(AudioListener* l) {
-    RemoveFrom(listeners_, l, iterating_);
+    RemoveRef(listeners_, l, iterating_);
 }
 
 AudioListener* AudioSystem::activeListener() const {
@@ -85,8 +68,8 @@ void AudioSystem::Render(float* out, int frames) {
         s->Process(out, frames, rate, gain);
     }
     iterating_ = false;
-    std::erase_if(sources_, [](const Ref<AudioSource>& r) { return !r; });
-    std::erase_if(listeners_, [](const Ref<AudioListener>& r) { return !r; });
+    CompactRefs(sources_);
+    CompactRefs(listeners_);
     if (out)
         for (size_t i = 0; i < size_t(frames) * 2; ++i)
             out[i] = std::clamp(out[i], -1.0f, 1.0f);
