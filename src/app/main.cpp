@@ -52,7 +52,11 @@ int main(int argc, char** argv) {
     cli.add_option("--height", o.height, "window height");
     CLI11_PARSE(cli, argc, argv);
 
-    const bool wantWindow = !o.headless && qb::desktop::Available();
+    // Without a display the renderer can still draw offscreen, but only a screenshot needs
+    // that; a plain start there runs the headless demo instead of an invisible window.
+    const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+    const bool wantWindow =
+        !o.headless && (hasDisplay || !o.screenshot.empty()) && qb::desktop::Available();
     if (!o.headless && !wantWindow)
         std::cout << "No display or renderer here: running the headless demo instead (use "
                      "--headless to choose it).\n";
