@@ -37,12 +37,12 @@ bool ParseShowResult(const std::string& s, ShowResult& out) {
     return false;
 }
 
-bool FullScreenPresenter::Begin(FullScreenSpec spec) {
+bool FullScreenPresenter::Begin(FullScreenAdDef ad) {
     {
         std::lock_guard lock(mutex_);
         if (current_)
             return false;
-        current_ = std::move(spec);
+        current_ = std::move(ad);
         startedAt_ = now_;
         ++serial_;
     }

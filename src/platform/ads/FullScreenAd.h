@@ -25,7 +25,7 @@ enum class CloseMode {
     Early,     ///< as if closed before the end
 };
 
-struct FullScreenSpec {
+struct FullScreenAdDef {
     FullScreenKind kind = FullScreenKind::Interstitial;
     std::string title;     ///< the card's heading ("Test ad", advertiser name)
     double closeAfter = 3; ///< seconds until the close or skip control appears
@@ -49,7 +49,7 @@ struct FullScreenSnapshot {
 class FullScreenPresenter {
 public:
     /// Starts a presentation; false (nothing changes) if one is already on screen.
-    bool Begin(FullScreenSpec spec);
+    bool Begin(FullScreenAdDef ad);
     /// Ends the presentation; false if none is showing or the control is not available yet.
     bool Close(CloseMode mode);
     bool IsShowing() const;
@@ -64,7 +64,7 @@ public:
 
 private:
     mutable std::mutex mutex_;
-    std::optional<FullScreenSpec> current_;
+    std::optional<FullScreenAdDef> current_;
     double startedAt_ = 0;
     double now_ = 0;
     int serial_ = 0;

@@ -121,12 +121,12 @@ void InterstitialAd::Show() {
     }
     PrimaryAdNetwork& net = core_.network;
     std::weak_ptr<InterstitialAd> weak = shared_from_this();
-    FullScreenSpec spec;
-    spec.kind = FullScreenKind::Interstitial;
-    spec.title = test_ ? "Test ad" : "Advertisement";
-    spec.closeAfter = 3;
-    spec.length = 5;
-    spec.onClosed = [weak, &net](bool) {
+    FullScreenAdDef ad;
+    ad.kind = FullScreenKind::Interstitial;
+    ad.title = test_ ? "Test ad" : "Advertisement";
+    ad.closeAfter = 3;
+    ad.length = 5;
+    ad.onClosed = [weak, &net](bool) {
         net.Post(0, [weak] {
             if (auto ad = weak.lock())
                 ad->core_.Deliver([&] {
@@ -136,7 +136,7 @@ void InterstitialAd::Show() {
                 });
         });
     };
-    if (!net.presenter().Begin(std::move(spec))) {
+    if (!net.presenter().Begin(std::move(ad))) {
         Log::Warning("Interstitial: another ad is on screen; nothing shown");
         return;
     }
@@ -190,12 +190,12 @@ void RewardedAd::Show() {
         failShow(error);
         return;
     }
-    FullScreenSpec spec;
-    spec.kind = FullScreenKind::Rewarded;
-    spec.title = test_ ? "Test ad" : "Advertisement";
-    spec.closeAfter = 3;
-    spec.length = 15;
-    spec.onClosed = [weak, &net](bool completed) {
+    FullScreenAdDef ad;
+    ad.kind = FullScreenKind::Rewarded;
+    ad.title = test_ ? "Test ad" : "Advertisement";
+    ad.closeAfter = 3;
+    ad.length = 15;
+    ad.onClosed = [weak, &net](bool completed) {
         const Reward reward = net.reward();
         net.Post(0, [weak, completed, reward] {
             if (auto ad = weak.lock())
@@ -209,7 +209,7 @@ void RewardedAd::Show() {
                 });
         });
     };
-    if (!net.presenter().Begin(std::move(spec))) {
+    if (!net.presenter().Begin(std::move(ad))) {
         failShow("Another ad is already showing.");
         return;
     }

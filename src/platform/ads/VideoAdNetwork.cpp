@@ -50,13 +50,13 @@ void VideoAdNetwork::Show(const std::string& placementId) {
         fail("Placement '" + placementId + "' is not ready.");
         return;
     }
-    FullScreenSpec spec;
-    spec.kind = FullScreenKind::Video;
-    spec.title = "Video ad";
-    spec.skippable = it->second.skippable;
-    spec.closeAfter = spec.skippable ? 5 : 15;
-    spec.length = 15;
-    spec.onClosed = [this, placementId](bool completed) {
+    FullScreenAdDef ad;
+    ad.kind = FullScreenKind::Video;
+    ad.title = "Video ad";
+    ad.skippable = it->second.skippable;
+    ad.closeAfter = ad.skippable ? 5 : 15;
+    ad.length = 15;
+    ad.onClosed = [this, placementId](bool completed) {
         const ShowResult result = forced_     ? *forced_
                                   : completed ? ShowResult::Finished
                                               : ShowResult::Skipped;
@@ -67,7 +67,7 @@ void VideoAdNetwork::Show(const std::string& placementId) {
         });
         Load(placementId); // the placement fetches its next video
     };
-    if (!presenter_.Begin(std::move(spec))) {
+    if (!presenter_.Begin(std::move(ad))) {
         fail("Another ad is already showing.");
         return;
     }
