@@ -216,31 +216,18 @@ std::shared_ptr<AudioClip> AudioClip::Load(std::string_view path, std::string& e
         error = "no engine is running";
         return nullptr;
     }
-    Resources& res = engine->resources();
-    if (auto found = res.FindAsset<AudioClip>(path))
-        return found;
-    if (!Resources::IsSafePath(path)) {
-        error = "refused the sound path '" + std::string(path) +
-                "' (it must stay inside the content folder)";
-        return nullptr;
-    }
-    std::string why;
-    auto clip = res.LoadAsset<AudioClip>(
-        path, ".wav", [&](const std::string& file) -> std::shared_ptr<AudioClip> {
-            // The clip's name is the last segment of its path, as a designer would call it.
-            const size_t slash = path.rfind('/');
-            auto c = ReadWavFile(
-                file, std::string(slash == std::string_view::npos ? path : path.substr(slash + 1)),
-                why);
+    // The clip's name is the last segment of its path, as a designer would call it.
+    const size_t slash = path.rfind('/');
+    const std::string name(slash == std::string_view::npos ? path : path.substr(slash + 1));
+    return engine->resources().LoadAssetReported<AudioClip>(
+        path, ".wav", "sound",
+        [&](const std::string& file, std::string& why) {
+            auto c = ReadWavFile(file, name, why);
             if (c)
                 c->path_ = std::string(path);
             return c;
-        });
-    if (!clip)
-        error = why.empty() ? "no sound at resource path '" + std::string(path) +
-                                  "' (expected resources/" + std::string(path) + ".wav)"
-                            : why;
-    return clip;
+        },
+        error, " (expected resources/" + std::string(path) + ".wav)");
 }
 
 // ---- Field traits -------------------------------------------------------------------------------

@@ -206,24 +206,14 @@ std::shared_ptr<AudioMixer> AudioMixer::Load(std::string_view path, std::string&
         error = "no engine is running";
         return nullptr;
     }
-    Resources& res = engine->resources();
-    if (auto found = res.FindAsset<AudioMixer>(path))
-        return found;
-    if (!Resources::IsSafePath(path)) {
-        error = "refused the mixer path '" + std::string(path) +
-                "' (it must stay inside the content folder)";
-        return nullptr;
-    }
-    std::string why;
-    auto mixer = res.LoadAsset<AudioMixer>(
-        path, ".json", [&](const std::string& file) -> std::shared_ptr<AudioMixer> {
+    return engine->resources().LoadAssetReported<AudioMixer>(
+        path, ".json", "audio mixer",
+        [&](const std::string& file, std::string& why) {
             return BuildContent<AudioMixer>(
                 *ParseContentFile(file),
                 [&](const Json& j) { return FromJson(j, std::string(path)); }, why);
-        });
-    if (!mixer)
-        error = why.empty() ? "no audio mixer at resource path '" + std::string(path) + "'" : why;
-    return mixer;
+        },
+        error);
 }
 
 // ---- Field traits -------------------------------------------------------------------------------

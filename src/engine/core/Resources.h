@@ -49,6 +49,15 @@ public:
     std::shared_ptr<A>
     LoadAsset(std::string_view path, std::string_view ext,
               const std::function<std::shared_ptr<A>(const std::string& file)>& load);
+    /// LoadAsset for callers that report failures themselves: `load(file, error)` builds the
+    /// asset; on failure returns nullptr with `error` set to the loader's message, or to
+    /// "refused the KIND path '…'" for a path leaving the content tree, or to
+    /// "no KIND at resource path '…'" + `missingHint` when there is no such file.
+    template <class A>
+    std::shared_ptr<A> LoadAssetReported(
+        std::string_view path, std::string_view ext, std::string_view kind,
+        const std::function<std::shared_ptr<A>(const std::string& file, std::string& error)>& load,
+        std::string& error, std::string_view missingHint = "");
     /// Registers an asset made in code under a path (procedural art, tests).
     template <class A> void AddAsset(std::string_view path, std::shared_ptr<A> asset);
     template <class A> std::shared_ptr<A> FindAsset(std::string_view path) const;
@@ -74,6 +83,27 @@ Resources::LoadAsset(std::string_view path, std::string_view ext,
     if (a)
         AddAsset<A>(path, a);
     return a;
+}
+
+template <class A>
+std::shared_ptr<A> Resources::LoadAssetReported(
+    std::string_view path, std::string_view ext, std::string_view kind,
+    const std::function<std::shared_ptr<A>(const std::string&, std::string&)>& load,
+    std::string& error, std::string_view missingHint) {
+    if (auto found = FindAsset<A>(path))
+        return found;
+    if (!IsSafePath(path)) {
+        error = "refused the " + std::string(kind) + " path '" + std::string(path) +
+                "' (it must stay inside the content folder)";
+        return nullptr;
+    }
+    std::string why;
+    auto asset = LoadAsset<A>(path, ext, [&](const std::string& file) { return load(file, why); });
+    if (!asset)
+        error = why.empty() ? "no " + std::string(kind) + " at resource path '" +
+                                  std::string(path) + "'" + std::string(missingHint)
+                            : why;
+    return asset;
 }
 
 template <class A> void Resources::AddAsset(std::string_view path, std::shared_ptr<A> asset) {
