@@ -256,16 +256,6 @@ bool ScenarioRunner::Execute(const ScriptArgs& a) {
         if (!NeedArgs(ctx, a, 3, "expect …"))
             return false;
         const std::string& kind = a[1];
-        auto compare = [&](const std::string& what, const std::string& seen, const std::string& op,
-                           const std::string& want) {
-            bool ok = false;
-            std::string err;
-            if (!ScriptCommands::Compare(seen, op, want, ok, err))
-                return ctx.Fail(err);
-            if (!ok)
-                return ctx.Fail("expected " + what + " " + op + " " + want + ", seen " + seen);
-            return true;
-        };
         if (kind == "prefs") {
             if (a.size() == 4 && a[2] == "absent") {
                 if (engine_.settings().HasKey(Unquote(a[3])))
@@ -286,7 +276,7 @@ bool ScenarioRunner::Execute(const ScriptArgs& a) {
                 seen = "\"" + st.GetString(key, "") + "\"";
             else
                 return ctx.Fail("usage: expect prefs int|float|string KEY OP VALUE");
-            return compare("prefs " + key, seen, a[4], a[5]);
+            return ctx.Expect("prefs " + key, seen, a[4], a[5]);
         }
         if (kind == "scene") {
             Scene* s = engine_.scenes().activeScene();
@@ -329,7 +319,7 @@ bool ScenarioRunner::Execute(const ScriptArgs& a) {
             StaticMember* m = TypeRegistry::FindStatic(a[1]);
             if (!m)
                 return ctx.Fail("no class-level member '" + a[1] + "'");
-            return compare(a[1], m->get(), a[2], a[3]);
+            return ctx.Expect(a[1], m->get(), a[2], a[3]);
         }
         if (!NeedArgs(ctx, a, 5, "expect TARGET FIELD OP VALUE"))
             return false;
@@ -337,7 +327,7 @@ bool ScenarioRunner::Execute(const ScriptArgs& a) {
         FieldTarget t = ResolveField(engine_, a[1], a[2], err);
         if (!t.field)
             return ctx.Fail(err);
-        return compare(a[1] + " " + a[2], t.field->toString(*t.component), a[3], a[4]);
+        return ctx.Expect(a[1] + " " + a[2], t.field->toString(*t.component), a[3], a[4]);
     }
     if (const ScriptCommand* handler = ScriptCommands::Find(cmd))
         return (*handler)(ctx, ScriptArgs(a.begin() + 1, a.end()));

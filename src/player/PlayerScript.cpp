@@ -53,13 +53,7 @@ bool DogExpect(qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
     } else {
         return ctx.Fail("unknown dog property '" + what + "'");
     }
-    bool ok = false;
-    std::string error;
-    if (!qb::ScriptCommands::Compare(seen, a[1], a[2], ok, error))
-        return ctx.Fail(error);
-    if (!ok)
-        return ctx.Fail("dog " + what + " is " + seen + ", expected " + a[1] + " " + a[2]);
-    return true;
+    return ctx.Check("dog " + what, seen, a[1], a[2]);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Script.h"
+#include "engine/core/ScriptTargets.h"
 #include "engine/physics/Rigidbody.h"
 
 #include <string>
@@ -16,30 +17,8 @@
 namespace {
 
 qb::GameObject* Resolve(qb::ScriptContext& ctx, const std::string& quoted) {
-    const std::string path = qb::Unquote(quoted);
-    // Scenario paths are object paths, or "@Type" for the object of the first such component.
-    qb::Engine& e = ctx.engine;
-    if (!path.empty() && path[0] == '@') {
-        const std::string type = path.substr(1);
-        qb::GameObject* found = nullptr;
-        e.ForEachObject([&](qb::GameObject& go) {
-            if (!found && go.activeInHierarchy() && go.GetComponentByName(type))
-                found = &go;
-        });
-        return found;
-    }
-    return e.FindByPath(path, true);
-}
-
-bool Compare(qb::ScriptContext& ctx, const std::string& what, const std::string& seen,
-             const std::string& op, const std::string& want) {
-    bool ok = false;
-    std::string err;
-    if (!qb::ScriptCommands::Compare(seen, op, want, ok, err))
-        return ctx.Fail(err);
-    if (!ok)
-        return ctx.Fail("expected " + what + " " + op + " " + want + ", seen " + seen);
-    return true;
+    std::string unused; // callers word their own failure
+    return qb::ResolveObject(ctx.engine, qb::Unquote(quoted), unused);
 }
 
 bool ReadPoint(qb::ScriptContext& ctx, const std::string& text, qb::Vec3& p) {
@@ -95,7 +74,7 @@ QB_SCRIPT_EXPECT(count, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
             if (!c->IsDestroyed() && c->type() && c->type()->IsA(qb::TypeRegistry::Find(type)))
                 ++n;
     });
-    return Compare(ctx, "count of " + a[0], std::to_string(n), a[1], a[2]);
+    return ctx.Expect("count of " + a[0], std::to_string(n), a[1], a[2]);
 });
 
 QB_SCRIPT_EXPECT(distance, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
@@ -106,7 +85,7 @@ QB_SCRIPT_EXPECT(distance, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
     if (!x || !y)
         return ctx.Fail("no object '" + (x ? a[1] : a[0]) + "'");
     const float d = glm::distance(x->transform().position(), y->transform().position());
-    return Compare(ctx, "distance " + a[0] + " " + a[1], qb::FormatFloat(d), a[2], a[3]);
+    return ctx.Expect("distance " + a[0] + " " + a[1], qb::FormatFloat(d), a[2], a[3]);
 });
 
 } // namespace

@@ -48,12 +48,7 @@ bool AnimatorExpect(ScriptContext& ctx, const ScriptArgs& a) {
             seen = std::to_string(anim->GetInteger(a[2]));
             break;
         }
-        bool ok = false;
-        std::string error;
-        if (!ScriptCommands::Compare(seen, a[3], a[4], ok, error))
-            return ctx.Fail(error);
-        return ok || ctx.Fail("animator parameter '" + a[2] + "' is " + seen + ", expected " +
-                              a[3] + " " + Unquote(a[4]));
+        return ctx.Check("animator parameter '" + a[2] + "'", seen, a[3], a[4]);
     }
     int layer = 0;
     if (a.size() == 4 && !ParseInt(a[3], layer))

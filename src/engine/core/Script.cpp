@@ -78,6 +78,22 @@ static bool AsNumber(const std::string& s, double& v) {
     return true;
 }
 
+bool ScriptContext::Check(const std::string& what, const std::string& seen, const std::string& op,
+                          const std::string& want) {
+    bool ok = false;
+    if (!ScriptCommands::Compare(seen, op, want, ok, error))
+        return false;
+    return ok || Fail(what + " is " + seen + ", expected " + op + " " + Unquote(want));
+}
+
+bool ScriptContext::Expect(const std::string& what, const std::string& seen, const std::string& op,
+                           const std::string& want) {
+    bool ok = false;
+    if (!ScriptCommands::Compare(seen, op, want, ok, error))
+        return false;
+    return ok || Fail("expected " + what + " " + op + " " + want + ", seen " + seen);
+}
+
 bool ScriptCommands::Compare(const std::string& seenIn, const std::string& op,
                              const std::string& wantIn, bool& result, std::string& error) {
     static const char* ops[] = {"==", "!=", "<", "<=", ">", ">="};

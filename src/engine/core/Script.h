@@ -38,6 +38,13 @@ struct ScriptContext {
         error = std::move(message);
         return false;
     }
+    /// Compares `seen` with `want` by `op` (ScriptCommands::Compare); on a mismatch fails
+    /// with "WHAT is SEEN, expected OP WANT".
+    bool Check(const std::string& what, const std::string& seen, const std::string& op,
+               const std::string& want);
+    /// The same; the mismatch reads "expected WHAT OP WANT, seen SEEN".
+    bool Expect(const std::string& what, const std::string& seen, const std::string& op,
+                const std::string& want);
 };
 
 using ScriptCommand = std::function<bool(ScriptContext&, const ScriptArgs&)>;

@@ -36,17 +36,6 @@ template <class T> T* Need(ScriptContext& ctx, const std::string& token, const c
     return t;
 }
 
-bool Check(ScriptContext& ctx, const std::string& what, const std::string& seen,
-           const std::string& op, const std::string& want) {
-    bool ok = false;
-    std::string error;
-    if (!ScriptCommands::Compare(seen, op, want, ok, error))
-        return ctx.Fail(error);
-    if (!ok)
-        return ctx.Fail(what + " is " + seen + ", expected " + op + " " + Unquote(want));
-    return true;
-}
-
 } // namespace
 
 QB_SCRIPT_COMMAND(click, [](ScriptContext& ctx, const ScriptArgs& a) {
@@ -69,7 +58,7 @@ QB_SCRIPT_EXPECT(slider, [](ScriptContext& ctx, const ScriptArgs& a) {
     if (a.size() != 3)
         return ctx.Fail("usage: expect slider PATH OP VALUE");
     auto* s = Need<Slider>(ctx, a[0], "slider");
-    return s && Check(ctx, "slider " + PathOf(&s->gameObject()), FormatFloat(s->value), a[1], a[2]);
+    return s && ctx.Check("slider " + PathOf(&s->gameObject()), FormatFloat(s->value), a[1], a[2]);
 });
 
 QB_SCRIPT_EXPECT(toggle, [](ScriptContext& ctx, const ScriptArgs& a) {
@@ -77,7 +66,7 @@ QB_SCRIPT_EXPECT(toggle, [](ScriptContext& ctx, const ScriptArgs& a) {
         return ctx.Fail("usage: expect toggle PATH true|false");
     auto* t = Need<Toggle>(ctx, a[0], "toggle");
     return t &&
-           Check(ctx, "toggle " + PathOf(&t->gameObject()), t->isOn ? "true" : "false", "==", a[1]);
+           ctx.Check("toggle " + PathOf(&t->gameObject()), t->isOn ? "true" : "false", "==", a[1]);
 });
 
 QB_SCRIPT_EXPECT(text, [](ScriptContext& ctx, const ScriptArgs& a) {
@@ -95,7 +84,7 @@ QB_SCRIPT_EXPECT(text, [](ScriptContext& ctx, const ScriptArgs& a) {
                             Unquote(a.back()) + "\"");
         return true;
     }
-    return Check(ctx, what, t->text, op, a.back());
+    return ctx.Check(what, t->text, op, a.back());
 });
 
 } // namespace qb

@@ -19,14 +19,7 @@ bool ExpectQuestMessage(ScriptContext& ctx, const ScriptArgs& a) {
         return ctx.Fail("usage: expect quest-message MESSAGE PARAMETER OP N");
     auto* bus = ctx.engine.GetSystem<QuestMessageBus>();
     const std::string seen = std::to_string(bus->CountOf(Wild(a[0]), Wild(a[1])));
-    bool ok = false;
-    std::string err;
-    if (!ScriptCommands::Compare(seen, a[2], a[3], ok, err))
-        return ctx.Fail(err);
-    if (!ok)
-        return ctx.Fail("expected quest messages " + a[0] + "/" + a[1] + " " + a[2] + " " + a[3] +
-                        ", seen " + seen);
-    return true;
+    return ctx.Expect("quest messages " + a[0] + "/" + a[1], seen, a[2], a[3]);
 }
 
 bool SendQuestMessage(ScriptContext& ctx, const ScriptArgs& a) {

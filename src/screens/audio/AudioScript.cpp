@@ -42,14 +42,7 @@ bool AudioExpect(qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
     else
         return ctx.Fail("unknown audio property '" + a[1] +
                         "' (playing, mute, oneshots, time, clip)");
-    bool ok = false;
-    std::string error;
-    if (!qb::ScriptCommands::Compare(seen, a[2], a[3], ok, error))
-        return ctx.Fail(error);
-    if (!ok)
-        return ctx.Fail("audio " + a[0] + " " + a[1] + " is " + seen + ", expected " + a[2] + " " +
-                        qb::Unquote(a[3]));
-    return true;
+    return ctx.Check("audio " + a[0] + " " + a[1], seen, a[2], a[3]);
 }
 
 } // namespace
