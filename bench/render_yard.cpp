@@ -1,45 +1,19 @@
 // Frame time of drawing the yard at 1280 × 720 with the scene renderer, in an offscreen
 // GL ES 3 window (on this machine: Mesa's software rasteriser, llvmpipe).
 #include "engine/core/Engine.h"
+#include "engine/render/OffscreenGlWindow.h"
 #include "engine/render/SceneRenderer.h"
 
 #include <GLES3/gl3.h>
-#include <SDL.h>
 #include <benchmark/benchmark.h>
-#include <cstdlib>
 
 namespace {
 
 constexpr int kW = 1280, kH = 720;
 
-struct Window {
-    SDL_Window* window = nullptr;
-    SDL_GLContext gl = nullptr;
-    Window() {
-        if (!std::getenv("DISPLAY"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0)
-            return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("bench", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window)
-            gl = SDL_GL_CreateContext(window);
-    }
-    ~Window() {
-        if (gl)
-            SDL_GL_DeleteContext(gl);
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-};
-
 void RenderYard(benchmark::State& state, bool shadows, bool stepEngine) {
-    Window win;
-    if (!win.gl) {
+    qb::render::OffscreenGlWindow win(kW, kH, "bench");
+    if (!win.ok()) {
         state.SkipWithError("no GL ES 3 context");
         return;
     }

@@ -3,6 +3,7 @@
 #include "engine/render/SceneRenderer.h"
 #include "TestEngine.h"
 #include "engine/render/GlUtil.h"
+#include "engine/render/OffscreenGlWindow.h"
 #include "engine/view/Camera.h"
 #include "engine/view/Light.h"
 #include "engine/view/ParticleSystem.h"
@@ -19,35 +20,10 @@ namespace {
 
 constexpr int kW = 320, kH = 180;
 
-struct GlWindow {
-    SDL_Window* window = nullptr;
-    SDL_GLContext gl = nullptr;
-    GlWindow() {
-        if (!std::getenv("DISPLAY"))
-            setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_Init(SDL_INIT_VIDEO) != 0)
-            return;
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        window = SDL_CreateWindow("test", 0, 0, kW, kH, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (window)
-            gl = SDL_GL_CreateContext(window);
-    }
-    ~GlWindow() {
-        if (gl)
-            SDL_GL_DeleteContext(gl);
-        if (window)
-            SDL_DestroyWindow(window);
-        SDL_Quit();
-    }
-};
-
 struct SceneRendererTest : test::EngineFixture {
     SceneRendererTest() : test::EngineFixture(EngineDef{.screenWidth = kW, .screenHeight = kH}) {}
     void SetUp() override {
-        if (!win.gl)
+        if (!win.ok())
             GTEST_SKIP() << "no GL ES 3 context here: " << SDL_GetError();
         std::string error;
         ASSERT_TRUE(renderer.Init(error)) << error;
@@ -90,7 +66,7 @@ struct SceneRendererTest : test::EngineFixture {
         const size_t i = (size_t(y) * kW + size_t(x)) * 4;
         return Vec3(px[i], px[i + 1], px[i + 2]) / 255.0f;
     }
-    GlWindow win;
+    render::OffscreenGlWindow win{kW, kH, "test"};
     render::SceneRenderer renderer;
 };
 
