@@ -1,0 +1,72 @@
+#pragma once
+// The desktop session's private parts, shared by its files: Desktop.cpp (frame loop and
+// drawing), DesktopWindow.cpp (window, GL, fonts, sound device, screenshots),
+// DesktopEvents.cpp (SDL events to the engine's input) and DesktopKeys.cpp (key and
+// gamepad tables).
+#include "app/desktop/Desktop.h"
+#include "app/desktop/DevOverlay.h"
+#include "app/desktop/OnScreenControls.h"
+#include "app/desktop/UiPainter.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/ui/UiSystem.h"
+
+#include <SDL.h>
+#include <imgui.h>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace qb::desktop {
+
+/// SDL's key and controller button codes to the engine's (false: not one the game uses).
+bool MapKey(SDL_Scancode sc, Key& out);
+bool MapPadButton(Uint8 b, GamepadButton& out);
+
+/// Everything one desktop session owns, torn down in reverse order.
+class Session {
+public:
+    Session(Engine& engine, const DesktopOptions& o) : engine_(engine), options_(o) {}
+    ~Session();
+    int Run();
+
+private:
+    bool Open();
+    void PumpEvents();
+    void HandlePointer(int finger, int phase, Vec2 p); // phase 0 down, 1 move, 2 up
+    void UpdateScreenSize();
+    void RenderFrame(float frameMs);
+    Vec2 ToPixels(float x, float y) const; // window points (top-left) → pixels (bottom-left)
+    void TakeScreenshot(const std::string& path);
+    /// The stick and buttons show only where there is a dog to steer (checked once per scene).
+    bool SceneHasPlayer();
+
+    Engine& engine_;
+    DesktopOptions options_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext gl_ = nullptr;
+    ImGuiContext* imgui_ = nullptr;
+    bool imguiSdl_ = false;
+    ImFont* uiFont_ = nullptr;
+    std::unique_ptr<render::SceneRenderer> scene_;
+    std::unique_ptr<render::UiRenderer> ui_;
+    OnScreenControls controls_;
+    DevOverlay overlay_;
+    std::vector<UiDrawCmd> uiCmds_;
+    std::unordered_map<SDL_FingerID, int> fingers_;
+    std::unordered_map<int, bool> pointerToControls_;
+    std::unordered_map<SDL_JoystickID, SDL_GameController*> pads_;
+    int nextFinger_ = 1;
+    int fbW_ = 0, fbH_ = 0, winW_ = 0, winH_ = 0;
+    bool quit_ = false;
+    bool fullscreen_ = false;
+    int screenshotCount_ = 0;
+    OverlayStats stats_;
+    const Scene* checkedScene_ = nullptr;
+    int64_t checkedFrame_ = -1;
+    bool hasPlayer_ = false;
+};
+} // namespace qb::desktop

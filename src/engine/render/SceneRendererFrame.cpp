@@ -1,0 +1,163 @@
+// One frame: every enabled camera in depth order, the sky, opaque then transparent batches,
+// particles, and freeing meshes that are gone.
+#include "engine/render/SceneRendererImpl.h"
+#include "engine/view/VisibilitySystem.h"
+
+#include <algorithm>
+#include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace qb::render {
+
+void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
+    ++frame;
+    stats = {};
+    auto* vis = engine.GetSystem<VisibilitySystem>();
+    const std::vector<Renderer*> renderers = vis ? vis->renderers() : std::vector<Renderer*>{};
+    const std::vector<Camera*> cameras = Camera::AllOf(engine);
+    const Environment fallbackEnv;
+    const Environment* env = Environment::MainOf(engine);
+    if (!env)
+        env = &fallbackEnv;
+    const Light* light = Light::MainOf(engine);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.08f, 0.09f, 0.11f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+    // One shadow map per frame, fitted to the first camera's view.
+    Mat4 lightVp{1};
+    const bool shadows = settings.shadows && light && light->shadows && !cameras.empty();
+    if (shadows) {
+        lightVp = ShadowMatrix(*cameras.front(), *light);
+        RenderShadows(renderers, lightVp);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    std::vector<Batch> transparent;
+    for (Camera* cam : cameras) {
+        const Rect r = cam->pixelRect();
+        const int vx = int(std::lround(r.x)), vy = int(std::lround(r.y));
+        const int vw = std::max(1, int(std::lround(r.width))),
+                  vh = std::max(1, int(std::lround(r.height)));
+        glViewport(vx, vy, vw, vh);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(vx, vy, vw, vh);
+        const Color bg = cam->backgroundColor;
+        glClearColor(bg.r, bg.g, bg.b, 1);
+        glDepthMask(GL_TRUE);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        const Mat4 vp = cam->viewProjectionMatrix();
+        const Vec3 eye = cam->transform().position();
+        const Vec3 sunDir = light ? light->direction() : glm::normalize(Vec3(0.3f, -1, 0.4f));
+        const Vec3 sunColor = light ? Rgb(light->color) * light->intensity : Vec3(1);
+
+        if (cam->clearToSky) {
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            glUseProgram(skyProg);
+            glUniformMatrix4fv(Uniform(skyProg, "uInvViewProj"), 1, GL_FALSE,
+                               glm::value_ptr(glm::inverse(vp)));
+            glUniform3fv(Uniform(skyProg, "uCameraPos"), 1, glm::value_ptr(eye));
+            glUniform3fv(Uniform(skyProg, "uTop"), 1, glm::value_ptr(Rgb(env->skyTopColor)));
+            glUniform3fv(Uniform(skyProg, "uHorizon"), 1,
+                         glm::value_ptr(Rgb(env->skyHorizonColor)));
+            glUniform3fv(Uniform(skyProg, "uGround"), 1, glm::value_ptr(Rgb(env->groundColor)));
+            glUniform3fv(Uniform(skyProg, "uSunDir"), 1, glm::value_ptr(sunDir));
+            glUniform3fv(Uniform(skyProg, "uSunColor"), 1, glm::value_ptr(sunColor));
+            glBindVertexArray(emptyVao);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            stats.drawCalls++;
+        }
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // The view mirrors Z (the camera looks along +Z), which turns outward-facing
+        // counter-clockwise triangles clockwise on screen.
+        glFrontFace(GL_CW);
+        glDisable(GL_BLEND);
+
+        glUseProgram(meshProg);
+        glUniformMatrix4fv(mu.viewProj, 1, GL_FALSE, glm::value_ptr(vp));
+        glUniformMatrix4fv(mu.lightViewProj, 1, GL_FALSE, glm::value_ptr(lightVp));
+        glUniform1i(mu.tex, 0);
+        glUniform1i(mu.shadowMap, 1);
+        glUniform1i(mu.shadows, shadows ? 1 : 0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glUniform1f(mu.shadowStrength, light ? std::clamp(light->shadowStrength, 0.0f, 1.0f) : 0);
+        glUniform1f(mu.shadowSoft, light ? std::max(0.0f, light->shadowSoftness) : 1);
+        glUniform2f(mu.shadowTexel, 1.0f / float(settings.shadowMapSize),
+                    1.0f / float(settings.shadowMapSize));
+        glUniform3fv(mu.lightDir, 1, glm::value_ptr(sunDir));
+        glUniform3fv(mu.lightColor, 1, glm::value_ptr(light ? sunColor : Vec3(0)));
+        glUniform3fv(mu.sky, 1, glm::value_ptr(Rgb(env->skyTopColor)));
+        glUniform3fv(mu.ground, 1, glm::value_ptr(Rgb(env->groundColor)));
+        glUniform1f(mu.ambient, env->ambientIntensity);
+        glUniform3fv(mu.cameraPos, 1, glm::value_ptr(eye));
+        glUniform1i(mu.fog, env->fog ? 1 : 0);
+        glUniform3fv(mu.fogColor, 1, glm::value_ptr(Rgb(env->fogColor)));
+        glUniform2f(mu.fogRange, env->fogStart, env->fogEnd);
+
+        Collect(renderers, cam->frustum(), false, &transparent, eye);
+        auto drawList = [&](const std::vector<Batch>& list) {
+            const Material* current = nullptr;
+            for (const Batch& b : list) {
+                if (b.material != current) {
+                    current = b.material;
+                    const Color c = current->color;
+                    glUniform4f(mu.color, c.r, c.g, c.b, c.a);
+                    glUniform1i(mu.lit, current->lit ? 1 : 0);
+                    glUniform1f(mu.gloss, current->glossiness);
+                    const GLuint tex = Texture(engine, current->texture);
+                    glUniform1i(mu.hasTex, tex != whiteTex ? 1 : 0);
+                    glBindTexture(GL_TEXTURE_2D, tex);
+                }
+                DrawBatch(b);
+                stats.batches++;
+                stats.instances += b.count;
+                stats.triangles += b.count * b.triangles;
+            }
+        };
+        drawList(batches);
+        if (settings.particles)
+            DrawParticles(engine, *cam, vp, *env);
+        if (!transparent.empty()) {
+            glUseProgram(meshProg);
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                                GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            drawList(transparent);
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+    }
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+    glViewport(0, 0, width, height);
+
+    // Free GPU copies of meshes that are gone and have not been drawn for a while.
+    if (frame % 120 == 0) {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.owner.expired() && frame - it->second.lastUsed > 60) {
+                Free(it->second);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    stats.meshesOnGpu = int(meshes.size());
+}
+
+} // namespace qb::render
