@@ -31,6 +31,8 @@ InputSystem* InputSystem::Get() {
 
 void InputSystem::OnFrameStart() {
     ApplyTouchEvents();
+    scroll_ = pendingScroll_;
+    pendingScroll_ = Vec2(0);
 
     keyBefore_ = keyNow_;
     for (size_t i = 0; i < keyLatch_.size(); ++i)

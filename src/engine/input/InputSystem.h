@@ -41,6 +41,9 @@ public:
     void MouseButton(bool down, Vec2 position);
     /// Desktop mouse moved (hover or drag).
     void MouseMove(Vec2 position);
+    /// Desktop mouse wheel turned: `delta` in notches (x right, y away from the player);
+    /// turns between two frames add up and are seen in the next frame.
+    void MouseWheel(Vec2 delta) { pendingScroll_ += delta; }
 
     // --- Keys and gamepad (front end, scripts) -------------------------------------------
     void SetKey(Key k, bool down);
@@ -69,6 +72,8 @@ public:
     /// True once the mouse has reported a position (desktop); touches alone never set it.
     bool hasHoverPosition() const { return hasHover_; }
     Vec2 hoverPosition() const { return hover_; }
+    /// Wheel notches turned since the previous frame (0 when none).
+    Vec2 scrollDelta() const { return scroll_; }
     Vec2 stick() const { return stick_; }
     bool ButtonHeld(int n) const;
     bool ButtonPressedThisFrame(int n) const;
@@ -109,6 +114,7 @@ private:
     std::vector<TouchEvent> pendingTouches_;
     Vec2 hover_{0};
     bool hasHover_ = false;
+    Vec2 pendingScroll_{0}, scroll_{0};
     bool mouseDown_ = false;
 
     std::array<Latch, size_t(Key::Count)> keyLatch_{};

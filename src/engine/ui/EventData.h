@@ -11,6 +11,8 @@
 //                       OnInitializePotentialDrag clears useDragThreshold)
 //   OnPointerUp         the finger went up (or a drag took over from the pressed object)
 //   OnPointerClick      up over the same click handler it went down on, with no drag between
+//   OnScroll            the desktop mouse wheel turned: to the nearest object, from the object
+//                       under the mouse up, that has a scroll handler (scrollDelta in notches)
 // A handler runs only if its component is enabled and its object active. The data passed
 // is valid during the call only.
 #include "engine/core/Math.h"
@@ -30,6 +32,7 @@ struct PointerEventData {
     bool dragging = false;
     bool eligibleForClick = false;
     bool useDragThreshold = true;
+    Vec2 scrollDelta{0}; ///< OnScroll: wheel notches, y > 0 turned away from the player
 };
 
 struct IPointerDownHandler {
@@ -55,6 +58,16 @@ struct IBeginDragHandler {
 struct IDragHandler {
     virtual ~IDragHandler() = default;
     virtual void OnDrag(PointerEventData& e) = 0;
+};
+struct IScrollHandler {
+    virtual ~IScrollHandler() = default;
+    virtual void OnScroll(PointerEventData& e) = 0;
+};
+/// Keyboard paging of a strip or gallery: the focus navigator (UiNavigation.h) sends the
+/// Left (-1) and Right (+1) arrows here when the focused element does not use them itself.
+struct IPageHandler {
+    virtual ~IPageHandler() = default;
+    virtual void OnPage(int step) = 0;
 };
 struct IEndDragHandler {
     virtual ~IEndDragHandler() = default;

@@ -117,6 +117,7 @@ void UiSystem::Unregister(Canvas* c) {
 void UiSystem::OnFrameStart() {
     UpdateLayout();
     ProcessPointers();
+    ProcessScroll();
 }
 
 void UiSystem::OnAfterLateUpdate() {
@@ -354,6 +355,18 @@ void UiSystem::ProcessPointers() {
             Release(done, e, t.phase == TouchPhase::Canceled);
         }
     }
+}
+
+void UiSystem::ProcessScroll() {
+    auto* input = engine_.GetSystem<InputSystem>();
+    if (!input || input->scrollDelta() == Vec2(0))
+        return;
+    PointerEventData e;
+    e.position = input->pointerPosition();
+    e.scrollDelta = input->scrollDelta();
+    e.hit = RaycastTopmost(e.position);
+    Execute<IScrollHandler>(HandlerUp<IScrollHandler>(e.hit),
+                            [&](IScrollHandler& h) { h.OnScroll(e); });
 }
 
 void UiSystem::Release(Pointer& p, PointerEventData& e, bool canceled) {

@@ -124,6 +124,7 @@ private:
 
     void Gather(std::vector<Node>& out);
     void ProcessPointers();
+    void ProcessScroll();
     void Release(Pointer& p, PointerEventData& e, bool canceled);
     bool HitsAt(Vec2 screen, std::vector<Node>& nodes, std::vector<GameObject*>& hits);
 
