@@ -123,6 +123,13 @@ void Session::PumpEvents() {
             HandlePointer(InputSystem::kMouseFinger, 1,
                           ToPixels(float(e.motion.x), float(e.motion.y)));
             break;
+        case SDL_MOUSEWHEEL:
+            // Strips and galleries page with the wheel; the overlay keeps its own.
+            if (in && e.wheel.which != SDL_TOUCH_MOUSEID && !overlayMouse)
+                in->MouseWheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
+                                   ? Vec2(-float(e.wheel.x), -float(e.wheel.y))
+                                   : Vec2(float(e.wheel.x), float(e.wheel.y)));
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERMOTION:
         case SDL_FINGERUP: {
