@@ -58,6 +58,25 @@ bool Physics::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t l
     return Raycast(origin, direction, hit, maxDistance, layerMask, triggers);
 }
 
+bool Physics::SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                         float maxDistance, uint32_t layerMask, QueryTriggerInteraction triggers,
+                         bool staticOnly) {
+    PhysicsSystem& s = PhysicsSystem::Current();
+    s.Sync();
+    physics::RayHit h;
+    if (!s.world().SphereCast(origin, radius, direction, maxDistance, layerMask,
+                              HitTriggers(triggers, s), staticOnly, h))
+        return false;
+    Collider* c = s.ColliderOf(h.collider);
+    if (!c)
+        return false;
+    hit.point = h.point;
+    hit.normal = h.normal;
+    hit.distance = h.distance;
+    hit.collider = c;
+    return true;
+}
+
 std::vector<Collider*> Physics::OverlapSphere(Vec3 centre, float radius, uint32_t layerMask,
                                               QueryTriggerInteraction triggers) {
     PhysicsSystem& s = PhysicsSystem::Current();

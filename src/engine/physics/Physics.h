@@ -33,6 +33,14 @@ struct Physics {
     static bool Raycast(Vec3 origin, Vec3 direction, float maxDistance = kInfinity,
                         uint32_t layerMask = kDefaultRaycastLayers,
                         QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal);
+    /// Nearest hit of a sphere of `radius` swept from `origin` along `direction` (any length);
+    /// hit.distance is how far its centre travelled. With `staticOnly`, colliders carried by
+    /// a rigid body are passed through (cameras test walls, not balls or dogs).
+    static bool SphereCast(Vec3 origin, float radius, Vec3 direction, RaycastHit& hit,
+                           float maxDistance = kInfinity,
+                           uint32_t layerMask = kDefaultRaycastLayers,
+                           QueryTriggerInteraction triggers = QueryTriggerInteraction::UseGlobal,
+                           bool staticOnly = false);
     /// Colliders overlapping a sphere.
     static std::vector<Collider*>
     OverlapSphere(Vec3 centre, float radius, uint32_t layerMask = kAllLayers,

@@ -1064,6 +1064,64 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
 
 namespace {
 
+struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
+    const PhysicsWorld::Impl& I;
+    uint32_t mask;
+    bool triggers;
+    bool staticOnly;
+    Handle collider = kNone;
+    SweepCallback(const PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to,
+                  uint32_t m, bool t, bool s)
+        : ClosestConvexResultCallback(from, to), I(impl), mask(m), triggers(t), staticOnly(s) {
+        m_collisionFilterGroup = -1;
+        m_collisionFilterMask = int(m);
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!(uint32_t(proxy->m_collisionFilterGroup) & mask))
+            return false;
+        auto* obj = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        if (staticOnly && obj->getUserIndex2() != kKindCollider)
+            return false;
+        return triggers || !(obj->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
+        int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        Handle c = I.ResolveCollider(r.m_hitCollisionObject, child);
+        if (!Accept(I, c, mask, triggers))
+            return m_closestHitFraction;
+        if (staticOnly && I.colliders[c].body != kNone)
+            return m_closestHitFraction;
+        collider = c;
+        return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
+    }
+};
+
+} // namespace
+
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                              uint32_t layerMask, bool hitTriggers, bool staticOnly,
+                              RayHit& hit) const {
+    float len = glm::length(direction);
+    if (len < 1e-12f || maxDistance <= 0)
+        return false;
+    Vec3 dir = direction / len;
+    float dist = std::isfinite(maxDistance) ? maxDistance : 1e6f;
+    btSphereShape sphere(std::max(radius, 1e-4f));
+    btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+    btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * dist));
+    SweepCallback cb(*impl_, from.getOrigin(), to.getOrigin(), layerMask, hitTriggers, staticOnly);
+    impl_->world.convexSweepTest(&sphere, from, to, cb);
+    if (!cb.hasHit() || cb.collider == kNone)
+        return false;
+    hit.collider = cb.collider;
+    hit.point = FromBt(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * dist;
+    return true;
+}
+
+namespace {
+
 void Overlap(const PhysicsWorld::Impl& I, btCollisionShape& shape, const btTransform& pose,
              uint32_t mask, bool triggers, std::vector<Handle>& out) {
     btCollisionObject probe;

@@ -188,6 +188,11 @@ public:
     /// Nearest hit along a ray; `direction` need not be unit length.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint32_t layerMask,
                  bool hitTriggers, RayHit& hit) const;
+    /// Nearest hit of a sphere of `radius` swept from `origin` along `direction`; `distance`
+    /// is how far the sphere's centre travelled before touching. With `staticOnly`, colliders
+    /// carried by a rigid body (kinematic or not) are passed through.
+    bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance,
+                    uint32_t layerMask, bool hitTriggers, bool staticOnly, RayHit& hit) const;
     /// Colliders overlapping a sphere or a capsule (segment p0–p1 swept by radius).
     void OverlapSphere(Vec3 centre, float radius, uint32_t layerMask, bool hitTriggers,
                        std::vector<Handle>& out) const;

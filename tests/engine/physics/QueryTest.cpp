@@ -72,6 +72,30 @@ TEST_F(QueryTest, OverlapCapsuleFindsTheGroundUnderAStandingDog) {
     EXPECT_EQ(Physics::OverlapCapsule({4, 1, 0}, {4.8f, 1, 0}, 0.3f, groundMask).size(), 1u);
 }
 
+TEST_F(QueryTest, SphereCastStopsTheSphereShortOfAWallAndCanPassBodies) {
+    Box("Wall", {0, 1, 5}, {4, 2, 0.2f});
+    GameObject* dog = Capsule("Dog", {0, 1, 2});
+    dog->GetComponent<Rigidbody>()->isKinematic = true;
+    RaycastHit hit;
+    // A sphere of 0.25 m along +z from the origin: the body comes first.
+    ASSERT_TRUE(Physics::SphereCast({0, 1, 0}, 0.25f, {0, 0, 1}, hit, 10));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Dog");
+    // Static geometry only: it passes the body and stops 0.25 m before the wall's face.
+    ASSERT_TRUE(Physics::SphereCast({0, 1, 0}, 0.25f, {0, 0, 2}, hit, 10,
+                                    Physics::kDefaultRaycastLayers, QueryTriggerInteraction::Ignore,
+                                    true));
+    EXPECT_EQ(hit.collider->gameObject().name(), "Wall");
+    EXPECT_NEAR(hit.distance, 4.9f - 0.25f, 0.05f);
+    EXPECT_NEAR(hit.normal.z, -1.0f, 1e-3f);
+    // Too short, masked out, or beside the wall: no hit.
+    EXPECT_FALSE(Physics::SphereCast({0, 1, 0}, 0.25f, {0, 0, 1}, hit, 4, Physics::kAllLayers,
+                                     QueryTriggerInteraction::Ignore, true));
+    EXPECT_FALSE(Physics::SphereCast({0, 1, 0}, 0.25f, {0, 0, 1}, hit, 10, 1u << 3));
+    EXPECT_FALSE(Physics::SphereCast({3, 1, 0}, 0.25f, {0, 0, 1}, hit, 10));
+    // A sphere that would graze the wall's edge is stopped by it.
+    EXPECT_TRUE(Physics::SphereCast({2.2f, 1, 0}, 0.25f, {0, 0, 1}, hit, 10));
+}
+
 TEST_F(QueryTest, CapsuleShapeChangesAtRunTime) {
     GameObject* dog = Make("Dog");
     auto* cap = dog->AddComponent<CapsuleCollider>();
