@@ -2,6 +2,7 @@
 #include "TestEngine.h"
 #include "WorldTestUtil.h"
 #include "engine/animation/Animator.h"
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Resources.h"
 #include "engine/physics/Collider.h"
 #include "engine/view/Renderer.h"
@@ -96,6 +97,31 @@ TEST_F(WorldContent, BittenAnimalFlashesWhileItFlinches) {
     engine.Advance(0.6f);
     EXPECT_FALSE(flash->flashing());
     EXPECT_EQ(body->MaterialInstance().color, before);
+}
+
+TEST_F(WorldContent, EveryBiteThatCountsJerksTheWolfBackAndYelps) {
+    GameObject* go = Make("WildAnimals/Wolf");
+    ASSERT_TRUE(go);
+    Frames(1);
+    auto* flash = go->GetComponent<HitFlash>();
+    ASSERT_TRUE(flash && flash->hitSound);
+    qb::Transform* head = go->transform().Find("Head");
+    const qb::Vec3 rest = head->localPosition();
+    auto* wolf = go->GetComponent<SceneWildAnimalAction>();
+    DamageValues bite({0, 0, 1}, 10);
+    wolf->getDamaged(bite);
+    wolf->getDamaged(bite); // inside the damage window: not a hit
+    Frames(1);
+    EXPECT_EQ(flash->hits, 1);
+    EXPECT_GT(flash->recoil(), 0.05f);
+    EXPECT_LT(head->localPosition().z, rest.z - 0.05f); // pushed back, away from its snout
+    EXPECT_TRUE(flash->hitSound->isPlaying());
+    engine.Advance(0.6f);
+    EXPECT_FLOAT_EQ(flash->recoil(), 0.0f);
+    EXPECT_EQ(head->localPosition(), rest);
+    wolf->getDamaged(bite);
+    Frames(1);
+    EXPECT_EQ(flash->hits, 2);
 }
 
 TEST_F(WorldContent, ParkedCarIsPreparedWithItsModelsAndEffects) {
