@@ -43,6 +43,13 @@ public:
     /// Nine-slice border of a Sliced image, in picture pixels: (left, bottom, right, top).
     Vec4 border{0};
     bool fillClockwise = true;
+    /// The part of the picture shown, in picture coordinates 0..1 with v up:
+    /// (x, y, width, height). The whole picture by default; cut-outs and atlases use less.
+    /// Clamped to the picture when drawn, so an element never samples outside it.
+    Vec4 uvRect{0, 0, 1, 1};
+
+    /// uvRect kept inside the picture (non-finite parts fall back to the whole picture).
+    Vec4 ClampedUvRect() const;
 };
 
 /// A plain text label.

@@ -458,6 +458,12 @@ void UiSystem::CollectDrawCommands(std::vector<UiDrawCmd>& out) {
                 }
                 *len *= f;
             }
+            // Map the fill's 0..1 coordinates into the part of the picture shown.
+            const Vec4 uv = img->ClampedUvRect();
+            for (int a = 0; a < 2; ++a) {
+                cmd.uvMin[a] = uv[a] + cmd.uvMin[a] * uv[a + 2];
+                cmd.uvMax[a] = uv[a] + cmd.uvMax[a] * uv[a + 2];
+            }
         } else if (auto* txt = dynamic_cast<Text*>(n.graphic)) {
             if (txt->text.empty())
                 continue;

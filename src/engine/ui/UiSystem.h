@@ -43,7 +43,8 @@ struct UiDrawCmd {
     float fillAmount = 1; ///< filled: 0..1
     bool fillClockwise = true;
     /// Filled horizontal/vertical: the visible part on screen and its picture coordinates
-    /// (0..1, v up). Otherwise the whole rect and (0,0)-(1,1).
+    /// (0..1, v up). Otherwise the whole rect. Either way inside the image's uvRect (simple and
+    /// filled bars; sliced and radial images draw the whole picture).
     Rect visibleRect;
     Vec2 uvMin{0}, uvMax{1};
     std::string text;    ///< Text: UTF-8, '\n' breaks lines

@@ -62,6 +62,40 @@ TEST_F(DrawListTest, CommandsComeInDrawOrderWithScaleClipAndFill) {
     EXPECT_FLOAT_EQ(UiDrawCmd::TopLeftY(cmds[0].rect, 720), 720 - 220);
 }
 
+TEST_F(DrawListTest, ImageShowsItsPartOfThePictureAndNeverSamplesOutsideIt) {
+    struct Case {
+        Vec4 uvRect;
+        Vec2 uvMin, uvMax;
+    };
+    const Case cases[] = {
+        {{0, 0, 1, 1}, {0, 0}, {1, 1}},                         // the whole picture
+        {{0.25f, 0.5f, 0.25f, 0.5f}, {0.25f, 0.5f}, {0.5f, 1}}, // one cut-out piece
+        {{0.8f, -0.5f, 0.5f, 2}, {0.8f, 0}, {1, 1}},            // kept inside the picture
+        {{NAN, 0, 1, 1}, {0, 0}, {1, 1}},                       // nonsense shows the whole picture
+    };
+    for (const Case& c : cases) {
+        auto* piece = Box("Piece", root, {0, 0}, {40, 40})->gameObject().AddComponent<Image>();
+        piece->sprite = Sprite{"Pictures/P"};
+        piece->uvRect = c.uvRect;
+        std::vector<UiDrawCmd> cmds;
+        ui.CollectDrawCommands(cmds);
+        ASSERT_EQ(cmds.size(), 1u);
+        EXPECT_EQ(cmds[0].uvMin, c.uvMin);
+        EXPECT_EQ(cmds[0].uvMax, c.uvMax);
+        engine.DestroyImmediate(&piece->gameObject());
+    }
+    // A filled bar inside a cut-out fills within it.
+    auto* bar = Box("Bar", root, {0, 0}, {40, 40})->gameObject().AddComponent<Image>();
+    bar->type = Image::Type::Filled;
+    bar->fillAmount = 0.5f;
+    bar->uvRect = {0.5f, 0, 0.5f, 1};
+    std::vector<UiDrawCmd> cmds;
+    ui.CollectDrawCommands(cmds);
+    ASSERT_EQ(cmds.size(), 1u);
+    EXPECT_EQ(cmds[0].uvMin, Vec2(0.5f, 0));
+    EXPECT_EQ(cmds[0].uvMax, Vec2(0.75f, 1));
+}
+
 TEST_F(DrawListTest, ContentBindsEventsToOperationsAndRejectsBadBindings) {
     const char* good =
         R"({"objects": [{"name": "Menu", "components": [{"type": "Canvas"}], "children": [

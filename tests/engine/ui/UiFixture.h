@@ -16,7 +16,7 @@ struct UiFixture : EngineFixture {
     GameObject* root = nullptr;
     Canvas* canvas = nullptr;
 
-    UiFixture() {
+    explicit UiFixture(EngineDef def = {}) : EngineFixture(def) {
         root = Make("Canvas");
         canvas = root->AddComponent<Canvas>();
         canvas->uiScaleMode = Canvas::ScaleMode::ConstantPixelSize;
