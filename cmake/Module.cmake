@@ -3,6 +3,8 @@
 # archive would drop unreferenced registrations). --no-as-needed keeps every listed
 # module loaded even when no symbol of it is used directly.
 function(qb_module name)
+  file(RELATIVE_PATH dir "${CMAKE_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}")
+  qb_module_layers(${name} "${dir}" ${ARGN})
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
   if(NOT srcs)
     message(STATUS "${name}: no sources yet, skipped")
@@ -22,6 +24,12 @@ endfunction()
 # qb_module_from(NAME "DIR;DIR" DEPS...): a module of every .cpp below several folders
 # (relative to the source root); dependencies that are not targets yet are skipped.
 function(qb_module_from name dirs)
+  set(layerDirs)
+  foreach(d ${dirs})
+    string(REGEX REPLACE "^src/" "" d "${d}")
+    list(APPEND layerDirs "${d}")
+  endforeach()
+  qb_module_layers(${name} "${layerDirs}" ${ARGN})
   set(srcs)
   foreach(d ${dirs})
     file(GLOB_RECURSE s CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${d}/*.cpp")
@@ -42,6 +50,64 @@ function(qb_module_from name dirs)
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
   set_property(GLOBAL APPEND PROPERTY QB_MODULES ${name})
   set_property(GLOBAL APPEND PROPERTY QB_HEADLESS_MODULES ${name})
+endfunction()
+
+# qb_module_layers(NAME "DIR;DIR" DEPS...): records the source folders (below src/) of a
+# module and the modules it depends on. A file of those folders may include headers of its
+# own module and of every module it depends on, directly or through others; nothing else.
+# The test layers.includes checks every file against this (see qb_add_layer_check).
+function(qb_module_layers name dirs)
+  set(deps)
+  foreach(dep ${ARGN})
+    if(dep MATCHES "^qb_" AND NOT dep STREQUAL "qb_options")
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY QB_LAYER_MODULES ${name})
+  set_property(GLOBAL PROPERTY QB_LAYER_DIRS_${name} "${dirs}")
+  set_property(GLOBAL PROPERTY QB_LAYER_DEPS_${name} "${deps}")
+endfunction()
+
+# Writes the include rules of every recorded module (its folders and the folders it may
+# include) to the build tree and adds the test that holds the sources to them, so a new
+# include that points up (the world including a screen, the engine including the game)
+# fails the suite. Call once, after every module is declared.
+function(qb_add_layer_check)
+  get_property(modules GLOBAL PROPERTY QB_LAYER_MODULES)
+  set(rules "")
+  foreach(m ${modules})
+    # Everything m depends on, directly or through other modules.
+    set(seen)
+    get_property(todo GLOBAL PROPERTY QB_LAYER_DEPS_${m})
+    while(todo)
+      list(POP_FRONT todo d)
+      if(NOT d IN_LIST seen)
+        list(APPEND seen ${d})
+        get_property(more GLOBAL PROPERTY QB_LAYER_DEPS_${d})
+        list(APPEND todo ${more})
+      endif()
+    endwhile()
+    get_property(allowed GLOBAL PROPERTY QB_LAYER_DIRS_${m})
+    get_property(own GLOBAL PROPERTY QB_LAYER_DIRS_${m})
+    foreach(d ${seen})
+      get_property(dirs GLOBAL PROPERTY QB_LAYER_DIRS_${d})
+      list(APPEND allowed ${dirs})
+    endforeach()
+    foreach(o ${own})
+      string(APPEND rules "${o}=${allowed}\n")
+    endforeach()
+  endforeach()
+  file(WRITE "${CMAKE_BINARY_DIR}/layers.txt" "${rules}")
+  add_test(NAME layers.includes
+           COMMAND ${CMAKE_COMMAND} -DRULES=${CMAKE_BINARY_DIR}/layers.txt
+                   -DSRC=${CMAKE_SOURCE_DIR}/src -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+  # The check itself: a tiny tree with one upward include must be refused.
+  add_test(NAME layers.includes_refuses_an_upward_include
+           COMMAND ${CMAKE_COMMAND} -DRULES=${CMAKE_SOURCE_DIR}/tests/data/layers/layers.txt
+                   -DSRC=${CMAKE_SOURCE_DIR}/tests/data/layers/src
+                   -P ${CMAKE_SOURCE_DIR}/cmake/CheckIncludes.cmake)
+  set_tests_properties(layers.includes_refuses_an_upward_include PROPERTIES
+    PASS_REGULAR_EXPRESSION "low/Low.cpp includes high/High.h")
 endfunction()
 
 # Links the given modules into an executable, keeping all of them loaded.

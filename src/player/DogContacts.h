@@ -6,6 +6,7 @@
 //   BiteTarget   a wild animal (SceneWildAnimalAction) that the bite volume hurts
 //   RamTarget    a breakable car (CarBreakable) that the running dog damages on first contact
 //   SledHitch    a sled (SledControl) that the dog can be harnessed to
+//   TouchTarget  an item (SceneItemAction) that the dog's touch opens or that it can board
 // They are plain interfaces, not components: a world class may derive from any component
 // base and add one of them. The dog finds them with GetComponent<Interface>().
 #include "player/DamageValues.h"
@@ -36,4 +37,13 @@ public:
     virtual void SetMount() = 0;
     /// The sled is attached (the sled's `isEquip`).
     virtual bool IsEquipped() const = 0;
+};
+
+class TouchTarget {
+public:
+    virtual ~TouchTarget() = default;
+    /// What the dog's touch does; also called when the dog boards a drivable item.
+    virtual void OpenBox() = 0;
+    /// The drive button boards this item (a vehicle's boarding point).
+    virtual bool IsDrivable() const = 0;
 };

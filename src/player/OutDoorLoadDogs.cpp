@@ -6,9 +6,9 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Screen.h"
 #include "engine/view/Camera.h"
+#include "hud/GameHud.h"
 #include "platform/camera_rig/StateDrivenCamera.h"
 #include "platform/navmarkers/NavMarkers.h"
-#include "player/HudLink.h"
 #include "player/PlayerMoveController.h"
 
 namespace {
@@ -68,7 +68,8 @@ void OutDoorLoadDogs::Awake() {
     if (isLoadUI)
         engine.resources().Instantiate("OutDoor/UI", &transform());
 
-    HudLink::SetPlayer(move);
+    if (GameHud* hud = GameHud::Main())
+        hud->SetPlayer(move);
 }
 
 QB_REFLECT(OutDoorLoadDogs, qb::Component,

@@ -2,10 +2,10 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
-#include "player/HudLink.h"
+#include "hud/GameHud.h"
 #include "player/PlayerMoveController.h"
 #include "profile/PlayerPrefsKey.h"
-#include "screens/audio/AudioManager.h"
+#include "sound/AudioManager.h"
 
 #include <algorithm>
 #include <climits>
@@ -61,7 +61,8 @@ void Player::GetDamaged(float amount) {
         return;
     }
     Death(true);
-    HudLink::PlayerDeath();
+    if (GameHud* hud = GameHud::Main())
+        hud->PlayerDeath();
 }
 
 void Player::OpenDamageWindow() {
@@ -88,7 +89,8 @@ void Player::AddLevelExp(float value) {
         AddLevelExp(0); // a large gain climbs several levels, each with its own jingle
     }
     PlayerPrefsKey::PlayerCurrentExp = CurrentExp;
-    HudLink::UpdateData("LevelExp", CurrentExp, PlayerPrefsKey::MaxExp());
+    if (GameHud* hud = GameHud::Main())
+        hud->UpdateData("LevelExp", CurrentExp, PlayerPrefsKey::MaxExp());
 }
 
 void Player::AddLevel() {
@@ -97,19 +99,22 @@ void Player::AddLevel() {
     UpdateMainUI();
     if (AudioManager* audio = AudioManager::main.Get())
         audio->PlaySound(std::string("LevelUp"));
-    HudLink::ShowLevelUpTips();
+    if (GameHud* hud = GameHud::Main())
+        hud->ShowLevelUpTips();
 }
 
 void Player::UpdateMainUI() {
-    if (!HudLink::Present())
+    GameHud* hud = GameHud::Main();
+    if (!hud)
         return;
-    HudLink::UpdateData("Level", float(CurrentLevel), float(MaxLevel));
-    HudLink::UpdateData("LevelExp", PlayerPrefsKey::PlayerCurrentExp, LevelMark(CurrentLevel));
-    HudLink::UpdateData("Health", float(CurrentHealth), float(PlayerPrefsKey::MaxHealth()));
+    hud->UpdateData("Level", float(CurrentLevel), float(MaxLevel));
+    hud->UpdateData("LevelExp", PlayerPrefsKey::PlayerCurrentExp, LevelMark(CurrentLevel));
+    hud->UpdateData("Health", float(CurrentHealth), float(PlayerPrefsKey::MaxHealth()));
 }
 
 void Player::ChangeBloodBar() {
-    HudLink::UpdateData("Health", float(CurrentHealth), float(PlayerPrefsKey::MaxHealth()));
+    if (GameHud* hud = GameHud::Main())
+        hud->UpdateData("Health", float(CurrentHealth), float(PlayerPrefsKey::MaxHealth()));
 }
 
 QB_REFLECT(Player, qb::Component,

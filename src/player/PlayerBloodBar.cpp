@@ -2,7 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
-#include "player/HudLink.h"
+#include "hud/GameHud.h"
 #include "player/Player.h"
 #include "player/PlayerMoveController.h"
 #include "profile/PlayerPrefsKey.h"
@@ -36,7 +36,8 @@ void PlayerBloodBar::GetDamaged(float amount) {
         return;
     }
     Death(true);
-    HudLink::PlayerDeath();
+    if (GameHud* hud = GameHud::Main())
+        hud->PlayerDeath();
 }
 
 void PlayerBloodBar::Revive() {
@@ -51,7 +52,8 @@ void PlayerBloodBar::Revive() {
 void PlayerBloodBar::ChangeBloodBar() {
     Player* vitals = Player::Instance.Get();
     if (vitals)
-        HudLink::UpdateData("Health", float(vitals->CurrentHealth),
+        if (GameHud* hud = GameHud::Main())
+            hud->UpdateData("Health", float(vitals->CurrentHealth),
                             float(PlayerPrefsKey::MaxHealth()));
 }
 

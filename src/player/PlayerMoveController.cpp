@@ -20,7 +20,6 @@
 #include "player/DogContacts.h"
 #include "player/PlayerAttackTrigger.h"
 #include "profile/PlayerPrefsKey.h"
-#include "world/items/SceneItemAction.h"
 
 #include <cmath>
 
@@ -89,8 +88,7 @@ void PlayerMoveController::Update() {
     if (qb::ActionButton::WasReleased(3) && anim)
         anim->SetTrigger("Horn");
     if (qb::ActionButton::WasReleased(4) && !IsDriving)
-        if (SceneItemAction* item = itemAction.Get();
-            item && item->itemType == SceneItemType::DriveCar) {
+        if (auto* item = dynamic_cast<TouchTarget*>(itemAction.Get()); item && item->IsDrivable()) {
             IsDriving = true;
             if (qb::Rigidbody* body = rig.Get())
                 body->SetIsKinematic(true);
@@ -173,7 +171,7 @@ void PlayerMoveController::GiveDamage(const qb::Collision& collision, int Collis
         return;
     const std::string layer = qb::LayerMask::LayerToName(other->layer());
     if (layer == "Firehydrant" || layer == "Reward" || layer == "Lamp") {
-        if (auto* item = other->GetComponent<SceneItemAction>())
+        if (auto* item = other->GetComponent<TouchTarget>())
             item->OpenBox();
     } else if (layer == "Obstacle") {
         if (collision.collider)

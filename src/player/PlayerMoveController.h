@@ -30,7 +30,6 @@ struct Collision;
 } // namespace qb
 class AnimalAnimator;
 class PlayerAttackTrigger;
-class SceneItemAction;
 class SledHitch;
 
 class PlayerMoveController : public qb::Component {
@@ -58,8 +57,8 @@ public:
     bool isSmall = false;
     bool JumpFall = false;
     bool JumpUp = false;
-    bool Jumping = false;                ///< a button jump is under way
-    qb::Ref<SceneItemAction> itemAction; ///< the vehicle the dog stands at
+    bool Jumping = false;              ///< a button jump is under way
+    qb::Ref<qb::Component> itemAction; ///< the vehicle the dog stands at (a TouchTarget)
     float m_TurnAmount = 0;
     qb::Vec3 MoveVec{0};
     qb::Ref<qb::AudioSource> BallAudio; ///< bump sound of props tagged "MoveProps"

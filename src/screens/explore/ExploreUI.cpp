@@ -15,8 +15,8 @@
 #include "platform/ads/AdPlatform.h"
 #include "player/PlayerMoveController.h"
 #include "profile/PlayerPrefsKey.h"
-#include "screens/audio/AudioManager.h"
-#include "screens/explore/HudLinks.h"
+#include "screens/explore/HudByName.h"
+#include "sound/AudioManager.h"
 
 qb::Ref<ExploreUI> ExploreUI::main;
 
@@ -24,6 +24,7 @@ qb::Ref<ExploreUI> ExploreUI::main;
 
 void ExploreUI::Awake() {
     main = this;
+    SetMain(this);
     UpdataCoinsLbl();
 }
 
@@ -69,6 +70,10 @@ void ExploreUI::UpdateData(const std::string& dataName, float currentValue, floa
         if (qb::Slider* s = LevelExpSlider.Get())
             s->SetValue(fraction);
     }
+}
+
+void ExploreUI::SetPlayer(qb::Component* move) {
+    player = dynamic_cast<PlayerMoveController*>(move);
 }
 
 void ExploreUI::AddCoins(int _value) {

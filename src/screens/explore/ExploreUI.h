@@ -1,5 +1,6 @@
 #pragma once
-// ExploreUI: the on-screen layer of every exploration scene (ExploreUI::main).
+// ExploreUI: the on-screen layer of every exploration scene (ExploreUI::main). The dog and
+// the world reach it through GameHud (hud/GameHud.h), which it implements.
 //
 // Shows the dog's portrait, level, health, experience and the coin total; owns the context
 // buttons that appear when the dog stands at something usable (attraction, vehicle, sled,
@@ -20,12 +21,13 @@
 // manager reports the reward earned.
 //
 // Components of the world that the HUD hands over to (attractions, indoor spots, vegetables,
-// quest saving, the quest journal and giver) are reached through HudLinks.h by their class
+// quest saving, the quest journal and giver) are reached through HudByName.h by their class
 // and operation names, so the HUD needs no header of theirs.
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
 #include "engine/core/Ref.h"
+#include "hud/GameHud.h"
 #include "platform/ads/VideoAdNetwork.h"
 
 #include <memory>
@@ -41,7 +43,7 @@ class Text;
 
 class PlayerMoveController;
 
-class ExploreUI : public qb::Component, public qb::ads::IVideoAdsListener {
+class ExploreUI : public qb::Component, public GameHud, public qb::ads::IVideoAdsListener {
 public:
     /// The HUD of the running scene; replaced by each newly created HUD.
     static qb::Ref<ExploreUI> main;
@@ -94,26 +96,28 @@ public:
     // ---------------------------------------------------------
     /// "Level" writes currentValue as a number into playerLevel; "Health" and "LevelExp" set
     /// their slider to currentValue / maxValue; any other name does nothing.
-    void UpdateData(const std::string& dataName, float currentValue, float maxValue);
+    void UpdateData(const std::string& dataName, float currentValue, float maxValue) override;
     /// Adds a signed amount of coins and shows the new total.
-    void AddCoins(int _value);
+    void AddCoins(int _value) override;
     /// Reward burst: coins, caption, experience; hides itself after 2 s (caption after 3 s).
-    void ShowCoinParticle(int _coin, int _exp, const std::string& _tips);
-    void ShowLevelUpTips();
+    void ShowCoinParticle(int _coin, int _exp, const std::string& _tips) override;
+    void ShowLevelUpTips() override;
     /// The dog died: 2 s later the revive offer opens.
-    void PlayerDeath();
+    void PlayerDeath() override;
     /// An attraction's Enter button (`control` is its ThemeEnterControl).
-    void ShowEnterButton(qb::Component* control);
-    void HideEnterButton();
+    void ShowEnterButton(qb::Component* control) override;
+    void HideEnterButton() override;
     /// Shows the button of an indoor spot by its ActionName (`control` is its InDoorControl).
-    void ShowIndoorButton(qb::Component* control);
-    void HideInDoorButton();
-    void ShowDriveButton();
-    void HideDriveButton();
-    void SetMountButton(bool _value);
-    void ShowNoMountTips();
+    void ShowIndoorButton(qb::Component* control) override;
+    void HideInDoorButton() override;
+    void ShowDriveButton() override;
+    void HideDriveButton() override;
+    void SetMountButton(bool _value) override;
+    void ShowNoMountTips() override;
     /// Shows or hides the buy button with `_price` for `_veg` (a VegetableItem, or null).
-    void SetVegBuyButton(bool _value, int _price, qb::Component* _veg);
+    void SetVegBuyButton(bool _value, int _price, qb::Component* _veg) override;
+    /// The dog's controller for the mount and indoor buttons (sets `player`).
+    void SetPlayer(qb::Component* move) override;
     /// Writes the stored coin total into coinText (when there is one).
     void UpdataCoinsLbl();
 

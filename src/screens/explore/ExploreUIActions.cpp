@@ -8,9 +8,9 @@
 #include "player/Player.h"
 #include "player/PlayerMoveController.h"
 #include "profile/PlayerPrefsKey.h"
-#include "screens/audio/AudioManager.h"
 #include "screens/explore/ExploreUI.h"
-#include "screens/explore/HudLinks.h"
+#include "screens/explore/HudByName.h"
+#include "sound/AudioManager.h"
 
 #include <charconv>
 #include <cmath>

@@ -9,10 +9,10 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
+#include "hud/GameHud.h"
 #include "platform/energybar/EnergyBar.h"
 #include "platform/navmarkers/NavMarkers.h"
 #include "player/Player.h"
-#include "screens/explore/ExploreUI.h"
 #include "world/QuestMessage.h"
 #include "world/WorldMath.h"
 #include "world/animals/SpawnAnimals.h"
@@ -212,7 +212,7 @@ void SceneWildAnimalAction::Die() {
         marker->gameObject().SetActive(false);
     gameObject().engine().resources().Instantiate(
         "CoinBurst", transform().position() + qb::Vec3(0, 0.3f, 0), qb::Quat{1, 0, 0, 0});
-    if (ExploreUI* hud = ExploreUI::main.Get())
+    if (GameHud* hud = GameHud::Main())
         hud->AddCoins(value);
     if (Player* dog = Player::Instance.Get())
         dog->AddLevelExp(float(score));

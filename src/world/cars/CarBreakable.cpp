@@ -13,8 +13,8 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/view/ParticleSystem.h"
 #include "engine/view/Renderer.h"
-#include "screens/audio/AudioManager.h"
-#include "screens/explore/ExploreUI.h"
+#include "hud/GameHud.h"
+#include "sound/AudioManager.h"
 #include "world/QuestMessage.h"
 
 QB_REFLECT(CarBreakable, qb::Component,
@@ -239,6 +239,6 @@ void CarBreakable::BrakeObject(const qb::Collision& collision) {
             if (qb::Rigidbody* body = c->attachedRigidbody())
                 body->AddExplosionForce(ExplosionForce, here, ExplosionRadius);
     broken = true;
-    if (ExploreUI* hud = ExploreUI::main.Get())
+    if (GameHud* hud = GameHud::Main())
         hud->ShowCoinParticle(kRewardCoins, kRewardExp, "Destroy Car");
 }

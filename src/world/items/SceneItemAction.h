@@ -12,6 +12,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
+#include "player/DogContacts.h"
 
 #include <cstdint>
 #include <memory>
@@ -38,7 +39,7 @@ enum class RewardType : int32_t {
     Skin = 4,
 };
 
-class SceneItemAction : public qb::Component {
+class SceneItemAction : public qb::Component, public TouchTarget {
 public:
     // --- Fields (scene) --------------------------------------------------------------------
     SceneItemType itemType = SceneItemType::None;
@@ -49,7 +50,9 @@ public:
     /// what already plays there). No behaviour calls it; scenes may bind it.
     virtual void GetReward();
     /// What the dog's touch does. The base does nothing.
-    virtual void OpenBox() {}
+    void OpenBox() override {}
+    /// True for items of kind DriveCar.
+    bool IsDrivable() const override { return itemType == SceneItemType::DriveCar; }
 
 protected:
     /// The one-shot of GetReward, for kinds that override GetReward with nothing.

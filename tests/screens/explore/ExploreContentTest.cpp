@@ -6,8 +6,8 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Settings.h"
 #include "engine/ui/UiSystem.h"
-#include "screens/audio/AudioManager.h"
 #include "screens/explore/UiParticleView.h"
+#include "sound/AudioManager.h"
 
 namespace qb::test {
 namespace {

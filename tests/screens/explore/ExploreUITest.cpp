@@ -3,8 +3,8 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Settings.h"
-#include "screens/audio/AudioManager.h"
-#include "screens/explore/HudLinks.h"
+#include "screens/explore/HudByName.h"
+#include "sound/AudioManager.h"
 
 #include <functional>
 

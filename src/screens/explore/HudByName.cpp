@@ -1,4 +1,4 @@
-#include "screens/explore/HudLinks.h"
+#include "screens/explore/HudByName.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -6,7 +6,7 @@
 // "button" its click source.
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Script.h"
-#include "screens/audio/AudioManager.h"
+#include "sound/AudioManager.h"
 
 namespace {
 

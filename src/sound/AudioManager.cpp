@@ -1,4 +1,4 @@
-#include "screens/audio/AudioManager.h"
+#include "sound/AudioManager.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

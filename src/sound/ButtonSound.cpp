@@ -1,10 +1,10 @@
-#include "screens/audio/ButtonSound.h"
+#include "sound/ButtonSound.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/Selectable.h"
-#include "screens/audio/AudioManager.h"
+#include "sound/AudioManager.h"
 
 void ButtonSound::Start() {
     auto* button = GetComponent<qb::Button>();

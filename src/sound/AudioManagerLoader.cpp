@@ -1,8 +1,8 @@
-#include "screens/audio/AudioManagerLoader.h"
+#include "sound/AudioManagerLoader.h"
 
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
-#include "screens/audio/AudioManager.h"
+#include "sound/AudioManager.h"
 
 void AudioManagerLoader::Awake() {
     if (!AudioManager::main)

@@ -1,5 +1,5 @@
 #pragma once
-// HudLinks: how the HUD reaches components of the world that it hands work over to, by the
+// HudByName: how the HUD reaches components of the world that it hands work over to, by the
 // class, operation and field names those components register (QB_REFLECT), so the HUD
 // needs none of their headers and keeps working as they are added or changed.
 //
@@ -12,6 +12,9 @@
 //
 // A missing target or a class without the operation is reported with one warning naming
 // both, and the HUD goes on.
+//
+// This is the by-name bridge for classes still to come; what the dog and the world tell the
+// HUD goes the other way through the typed interface hud/GameHud.h.
 #include <string>
 #include <string_view>
 #include <vector>

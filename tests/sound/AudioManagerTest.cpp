@@ -5,9 +5,9 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Script.h"
 #include "engine/ui/Selectable.h"
-#include "screens/audio/AudioManager.h"
-#include "screens/audio/AudioManagerLoader.h"
-#include "screens/audio/ButtonSound.h"
+#include "sound/AudioManager.h"
+#include "sound/AudioManagerLoader.h"
+#include "sound/ButtonSound.h"
 
 namespace qb::test {
 namespace {

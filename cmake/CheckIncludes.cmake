@@ -1,0 +1,63 @@
+# cmake -DRULES=layers.txt -DSRC=src -P CheckIncludes.cmake
+#
+# Holds every source of SRC to the include rules written by qb_add_layer_check: one line per
+# module folder, "folder=allowed;folders". A file belongs to the deepest folder that has a
+# rule; a quoted include belongs to the deepest folder its path starts with. An include of a
+# folder the file's own folder may not use is reported with both names; the script fails if
+# there is any. Includes of no ruled folder (library headers) are not checked.
+cmake_minimum_required(VERSION 3.25)
+get_filename_component(SRC "${SRC}" ABSOLUTE)
+file(STRINGS "${RULES}" lines)
+set(folders)
+foreach(line ${lines})
+  string(FIND "${line}" "=" eq)
+  string(SUBSTRING "${line}" 0 ${eq} folder)
+  math(EXPR rest "${eq} + 1")
+  string(SUBSTRING "${line}" ${rest} -1 allowed)
+  string(REPLACE "/" "_" key "${folder}")
+  set(allowed_${key} "${allowed}")
+  list(APPEND folders "${folder}")
+endforeach()
+
+# The deepest ruled folder that `path` lies in, or "" for none.
+function(owner_of path out)
+  set(best "")
+  set(bestLen 0)
+  foreach(f ${folders})
+    string(LENGTH "${f}" n)
+    string(FIND "${path}/" "${f}/" at)
+    if(at EQUAL 0 AND n GREATER bestLen)
+      set(best "${f}")
+      set(bestLen ${n})
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+set(bad 0)
+foreach(folder ${folders})
+  string(REPLACE "/" "_" key "${folder}")
+  file(GLOB_RECURSE files RELATIVE "${SRC}" "${SRC}/${folder}/*.h" "${SRC}/${folder}/*.cpp")
+  foreach(f ${files})
+    owner_of("${f}" own)
+    if(NOT own STREQUAL folder)
+      continue()
+    endif()
+    file(STRINGS "${SRC}/${f}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+    foreach(inc ${includes})
+      string(REGEX REPLACE "^[^\"]*\"([^\"]*)\".*$" "\\1" path "${inc}")
+      owner_of("${path}" used)
+      if(used STREQUAL "" OR used IN_LIST allowed_${key})
+        continue()
+      endif()
+      message("${f} includes ${path}: ${folder} may include only ${allowed_${key}}")
+      math(EXPR bad "${bad} + 1")
+    endforeach()
+  endforeach()
+endforeach()
+if(bad GREATER 0)
+  message(FATAL_ERROR "${bad} include(s) against the module rules (docs/architecture.md); "
+                      "move the code down, or declare the dependency in CMake if it is one")
+endif()
+list(LENGTH folders n)
+message("Includes of ${n} module folders follow their declared dependencies")
