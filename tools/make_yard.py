@@ -97,6 +97,25 @@ def fence(half):
     return group("Fence", (0, 0, 0), parts)
 
 
+# The edge of the world: a tall hedge round the meadow, far enough out that the trees stand
+# inside it. tools/make_yard_gameplay.py puts a wall behind it that the dog cannot pass.
+EDGE = 26.0
+
+
+def hedge(half):
+    parts = []
+    step = 2.0
+    n = int(2 * half / step)
+    for side in range(4):
+        for i in range(n):
+            t = -half + (i + 0.5) * step
+            x, z = [(t, -half), (half, t), (t, half), (-half, t)][side]
+            sx, sz = (step + 0.1, 1.3) if side in (0, 2) else (1.3, step + 0.1)
+            parts.append(shape("Hedge", "box", (x, 0.85, z), (sx, 1.7, sz), "Bush"))
+            parts.append(shape("Top", "sphere", (x, 1.7, z), (sx * 0.9, 0.7, sz * 0.9), "Leaves"))
+    return group("Hedge", (0, 0, 0), parts)
+
+
 def house():
     w, h, d = 7.0, 3.4, 5.0
     parts = [
@@ -179,6 +198,7 @@ def yard():
         shape("Lawn", "plane", (0, 0, 0), (2 * half, 1, 2 * half), "Grass"),
         shape("Path", "box", (0, 0.005, -7.2), (1.6, 0.02, 9.6), "Path"),
         fence(half),
+        hedge(EDGE),
         house(),
         kennel(),
         group("Pond", (-6.5, 0, -4.5), [

@@ -74,11 +74,28 @@ def sound():
                                                   "playOnAwake": False}]}]}
 
 
+# The edge of the world (the hedge of tools/make_yard.py): walls the dog cannot pass, and
+# solid ground only a little beyond them, so a dog that gets outside falls and the dog's
+# FallRecovery puts it back on the last safe ground it stood on.
+EDGE = 26.0
+
+
+def edge_walls():
+    h, t = 3.0, 0.6
+    span = 2 * EDGE + 2 * t
+    return [
+        solid("Edge North", (0, h / 2, EDGE), (span, h, t)),
+        solid("Edge South", (0, h / 2, -EDGE), (span, h, t)),
+        solid("Edge East", (EDGE, h / 2, 0), (t, h, span)),
+        solid("Edge West", (-EDGE, h / 2, 0), (t, h, span)),
+    ]
+
+
 def play_layer():
     half = 12.0
     hud = os.path.exists(os.path.join(ROOT, "resources", "OutDoor", "UI.json"))
     objs = [
-        solid("Ground", (0, -0.5, 0), (160, 1, 160), tag="Floor"),
+        solid("Ground", (0, -0.5, 0), (int(2 * EDGE + 8), 1, int(2 * EDGE + 8)), tag="Floor"),
         solid("Fence North", (0, 0.6, half), (2 * half, 1.2, 0.2)),
         solid("Fence East", (half, 0.6, 0), (0.2, 1.2, 2 * half)),
         solid("Fence West", (-half, 0.6, 0), (0.2, 1.2, 2 * half)),
@@ -95,7 +112,7 @@ def play_layer():
             "type": "OutDoorLoadDogs", "cameraDriven": "CameraRig", "cameraDrivenSmall": "CameraRigSmall",
             "playerCamera": "Main Camera", "playerParent": "PlayerParent", "isLoadUI": hud}]},
     ]
-    return ramp() + cameras() + objs
+    return ramp() + cameras() + edge_walls() + objs
 
 
 def main():

@@ -71,6 +71,10 @@ public:
         SetAnimatedTarget(animator ? &animator->gameObject() : nullptr);
     }
 
+    /// The next LateUpdate puts the main camera on the live camera's pose at once (after a
+    /// teleport of the target, so the camera does not sweep through the world).
+    void Snap() { snapped_ = false; }
+
     /// Child virtual cameras (anywhere below the rig), in hierarchy order.
     std::vector<VirtualCamera*> ChildCameras() const;
     /// The child virtual camera on the object named `name`, or nullptr.
