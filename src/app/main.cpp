@@ -7,6 +7,7 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 
 namespace {
@@ -67,6 +68,9 @@ int main(int argc, char** argv) {
     def.screenWidth = o.width;
     def.screenHeight = o.height;
     def.settingsPath = o.prefs.empty() ? qb::SettingsStore::DefaultPath() : o.prefs;
+    // Baked navigation meshes are kept beside the default profile, whatever --prefs says.
+    def.cacheFolder =
+        std::filesystem::path(qb::SettingsStore::DefaultPath()).parent_path().string();
     qb::Engine engine(def);
 
     std::unique_ptr<qb::ScenarioRunner> runner;

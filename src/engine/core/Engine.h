@@ -73,6 +73,8 @@ struct EngineDef {
     std::string
         contentRoot; ///< folder of scenes and resources; "" = QB_CONTENT_DIR or built-in path
     std::string settingsPath; ///< stored-settings file; "" or "memory" = in-memory store
+    std::string cacheFolder;  ///< where the engine keeps what it can rebuild (baked
+                              ///< navigation meshes); "" = keep nothing
     uint64_t seed = 1;        ///< random seed
     bool headless = true;     ///< no window: screen size comes from screenWidth/Height
     int screenWidth = 1280;

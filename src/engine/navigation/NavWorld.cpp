@@ -1,6 +1,6 @@
 // NavWorld on Recast, Detour, DetourTileCache and DetourCrowd.
 //
-// Sections: tile-cache plumbing · bake · queries · agents · obstacles · stepping.
+// Sections: tile-cache plumbing · bake · saved bakes · queries · agents · obstacles · stepping.
 #include "engine/navigation/NavWorld.h"
 
 #include <DetourCommon.h>
@@ -24,6 +24,7 @@ namespace {
 
 constexpr unsigned short kWalkFlag = 1;
 constexpr int kLayersPerTile = 4;
+constexpr float kMaxSimplificationError = 1.3f;
 
 // The tile cache wants a compressor but ships none; tiles are small, keep them plain.
 struct PassThroughCompressor : dtTileCacheCompressor {
@@ -55,6 +56,13 @@ struct WalkableFlags : dtTileCacheMeshProcess {
     }
 };
 
+/// The grid a bake lays its tiles on: what a saved bake needs to rebuild the same mesh.
+struct TileGrid {
+    float orig[3] = {0, 0, 0};
+    float cs = 0, ch = 0;
+    int tileSize = 0, tw = 0, th = 0;
+};
+
 } // namespace
 
 struct NavWorld::Impl {
@@ -66,6 +74,7 @@ struct NavWorld::Impl {
     dtNavMeshQuery* query = nullptr;
     dtCrowd* crowd = nullptr;
     dtQueryFilter filter;
+    TileGrid grid;
     float maxAgentRadius = 0.5f;
     std::vector<Vec3> targets; // by crowd index
     std::vector<bool> hasTarget;
@@ -211,6 +220,46 @@ bool BuildTileLayers(rcContext& ctx, const rcConfig& base, const float* verts, i
 
 } // namespace
 
+namespace {
+
+/// Sets up an empty tile cache and navigation mesh on `grid`.
+bool InitMesh(NavWorld::Impl& I, const TileGrid& g, const BakeSettings& s, std::string& error) {
+    dtTileCacheParams tcp{};
+    dtVcopy(tcp.orig, g.orig);
+    tcp.cs = g.cs;
+    tcp.ch = g.ch;
+    tcp.width = g.tileSize;
+    tcp.height = g.tileSize;
+    tcp.walkableHeight = s.agentHeight;
+    tcp.walkableRadius = s.agentRadius;
+    tcp.walkableClimb = s.stepHeight;
+    tcp.maxSimplificationError = kMaxSimplificationError;
+    tcp.maxTiles = g.tw * g.th * kLayersPerTile;
+    tcp.maxObstacles = std::max(1, s.maxObstacles);
+    I.cache = dtAllocTileCache();
+    if (!I.cache ||
+        dtStatusFailed(I.cache->init(&tcp, &I.allocator, &I.compressor, &I.meshProcess))) {
+        error = "tile cache initialisation failed";
+        return false;
+    }
+    dtNavMeshParams np{};
+    dtVcopy(np.orig, g.orig);
+    np.tileWidth = float(g.tileSize) * g.cs;
+    np.tileHeight = float(g.tileSize) * g.cs;
+    int tileBits = std::min(int(dtIlog2(dtNextPow2(unsigned(g.tw * g.th * kLayersPerTile)))), 14);
+    np.maxTiles = 1 << tileBits;
+    np.maxPolys = 1 << (22 - tileBits);
+    I.mesh = dtAllocNavMesh();
+    if (!I.mesh || dtStatusFailed(I.mesh->init(&np))) {
+        error = "navigation mesh initialisation failed";
+        return false;
+    }
+    I.grid = g;
+    return true;
+}
+
+} // namespace
+
 bool NavWorld::Bake(const TriangleSoup& soup, const BakeSettings& s, std::string& error) {
     Impl& I = *impl_;
     I.Free();
@@ -248,7 +297,7 @@ bool NavWorld::Bake(const TriangleSoup& soup, const BakeSettings& s, std::string
     cfg.walkableClimb = int(std::floor(s.stepHeight / cfg.ch));
     cfg.walkableRadius = int(std::ceil(s.agentRadius / cfg.cs));
     cfg.maxEdgeLen = int(12.0f / cfg.cs);
-    cfg.maxSimplificationError = 1.3f;
+    cfg.maxSimplificationError = kMaxSimplificationError;
     cfg.minRegionArea = 8 * 8;
     cfg.mergeRegionArea = 20 * 20;
     cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
@@ -259,50 +308,24 @@ bool NavWorld::Bake(const TriangleSoup& soup, const BakeSettings& s, std::string
     rcCalcBounds(verts.data(), nv, cfg.bmin, cfg.bmax);
     int gw = 0, gh = 0;
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &gw, &gh);
-    const int tw = (gw + cfg.tileSize - 1) / cfg.tileSize;
-    const int th = (gh + cfg.tileSize - 1) / cfg.tileSize;
+    TileGrid grid;
+    dtVcopy(grid.orig, cfg.bmin);
+    grid.cs = cfg.cs;
+    grid.ch = cfg.ch;
+    grid.tileSize = cfg.tileSize;
+    grid.tw = (gw + cfg.tileSize - 1) / cfg.tileSize;
+    grid.th = (gh + cfg.tileSize - 1) / cfg.tileSize;
 
     std::vector<unsigned char> areas(size_t(nt), 0);
     rcContext ctx(false);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt,
                             areas.data());
-
-    dtTileCacheParams tcp{};
-    dtVcopy(tcp.orig, cfg.bmin);
-    tcp.cs = cfg.cs;
-    tcp.ch = cfg.ch;
-    tcp.width = cfg.tileSize;
-    tcp.height = cfg.tileSize;
-    tcp.walkableHeight = s.agentHeight;
-    tcp.walkableRadius = s.agentRadius;
-    tcp.walkableClimb = s.stepHeight;
-    tcp.maxSimplificationError = cfg.maxSimplificationError;
-    tcp.maxTiles = tw * th * kLayersPerTile;
-    tcp.maxObstacles = std::max(1, s.maxObstacles);
-    I.cache = dtAllocTileCache();
-    if (!I.cache ||
-        dtStatusFailed(I.cache->init(&tcp, &I.allocator, &I.compressor, &I.meshProcess))) {
+    if (!InitMesh(I, grid, s, error)) {
         I.Free();
-        error = "tile cache initialisation failed";
         return false;
     }
-
-    dtNavMeshParams np{};
-    dtVcopy(np.orig, cfg.bmin);
-    np.tileWidth = float(cfg.tileSize) * cfg.cs;
-    np.tileHeight = float(cfg.tileSize) * cfg.cs;
-    int tileBits = std::min(int(dtIlog2(dtNextPow2(unsigned(tw * th * kLayersPerTile)))), 14);
-    np.maxTiles = 1 << tileBits;
-    np.maxPolys = 1 << (22 - tileBits);
-    I.mesh = dtAllocNavMesh();
-    if (!I.mesh || dtStatusFailed(I.mesh->init(&np))) {
-        I.Free();
-        error = "navigation mesh initialisation failed";
-        return false;
-    }
-
-    for (int ty = 0; ty < th; ++ty)
-        for (int tx = 0; tx < tw; ++tx) {
+    for (int ty = 0; ty < grid.th; ++ty)
+        for (int tx = 0; tx < grid.tw; ++tx) {
             std::vector<std::pair<unsigned char*, int>> layers;
             if (!BuildTileLayers(ctx, cfg, verts.data(), nv, tris.data(), areas.data(), nt,
                                  soup.solids, tx, ty, I.compressor, layers)) {
@@ -319,13 +342,16 @@ bool NavWorld::Bake(const TriangleSoup& soup, const BakeSettings& s, std::string
                     dtFree(l.first);
             I.cache->buildNavMeshTilesAt(tx, ty, I.mesh);
         }
+    return FinishMesh(s, error);
+}
 
+bool NavWorld::FinishMesh(const BakeSettings& s, std::string& error) {
+    Impl& I = *impl_;
     if (PolygonCount() == 0) {
         I.Free();
         error = "nothing walkable: the geometry has no ground an agent fits on";
         return false;
     }
-
     I.query = dtAllocNavMeshQuery();
     I.query->init(I.mesh, 2048);
     I.maxAgentRadius = std::max(s.agentRadius, 0.05f);
@@ -352,6 +378,201 @@ int NavWorld::PolygonCount() const {
             n += t->header->polyCount;
     }
     return n;
+}
+
+// --- Saved bakes ----------------------------------------------------------------------------
+//
+// A saved bake is the rasterised tile layers plus the grid they lie on: rebuilding the
+// navigation mesh from them is the cheap half of a bake and gives exactly the same mesh.
+// The bytes come from files, so nothing in them is trusted: every size, index and tile
+// header is checked before Detour sees it.
+
+namespace {
+
+// Raised whenever the bake's algorithm or the saved layout changes, so old files go stale.
+constexpr uint32_t kBakeVersion = 1;
+constexpr int kLayerHeaderSize = (int(sizeof(dtTileCacheLayerHeader)) + 3) & ~3;
+
+struct Fnv64 {
+    uint64_t h = 0xcbf29ce484222325ull;
+    void Bytes(const void* p, size_t n) {
+        const auto* b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) {
+            h ^= b[i];
+            h *= 0x100000001b3ull;
+        }
+    }
+    template <class T> void Value(const T& v) { Bytes(&v, sizeof v); }
+};
+
+struct ByteWriter {
+    std::vector<uint8_t>& out;
+    template <class T> void Value(const T& v) { Bytes(&v, sizeof v); }
+    void Bytes(const void* p, size_t n) {
+        size_t at = out.size();
+        out.resize(at + n);
+        if (n)
+            std::memcpy(out.data() + at, p, n);
+    }
+};
+
+struct ByteReader {
+    const std::vector<uint8_t>& in;
+    size_t at = 0;
+    template <class T> bool Value(T& v) {
+        if (in.size() - at < sizeof v)
+            return false;
+        std::memcpy(&v, in.data() + at, sizeof v);
+        at += sizeof v;
+        return true;
+    }
+};
+
+/// A tile layer as the pass-through compressor wrote it: header, then heights, areas and
+/// connections of width × height cells each. Clears connections that point off the grid.
+bool CheckLayer(unsigned char* data, int size, const TileGrid& g, std::string& error) {
+    if (size < kLayerHeaderSize) {
+        error = "a tile is shorter than its header";
+        return false;
+    }
+    dtTileCacheLayerHeader h;
+    std::memcpy(&h, data, sizeof h);
+    const int w = h.width, d = h.height;
+    if (h.magic != DT_TILECACHE_MAGIC || h.version != DT_TILECACHE_VERSION) {
+        error = "a tile has a wrong magic number or version";
+        return false;
+    }
+    if (h.tx < 0 || h.tx >= g.tw || h.ty < 0 || h.ty >= g.th || h.tlayer < 0 ||
+        h.tlayer >= kLayersPerTile || w == 0 || d == 0 || h.minx > h.maxx || h.maxx >= w ||
+        h.miny > h.maxy || h.maxy >= d) {
+        error = "a tile's header is out of range";
+        return false;
+    }
+    if (size != kLayerHeaderSize + w * d * 3) {
+        error = "a tile's size does not match its header";
+        return false;
+    }
+    unsigned char* cons = data + kLayerHeaderSize + 2 * w * d;
+    for (int y = 0; y < d; ++y)
+        for (int x = 0; x < w; ++x) {
+            unsigned char& c = cons[x + y * w];
+            // Bit k links to the neighbour at (-1,0), (0,+1), (+1,0), (0,-1) for k = 0..3.
+            if (x == 0)
+                c &= ~1u;
+            if (y == d - 1)
+                c &= ~2u;
+            if (x == w - 1)
+                c &= ~4u;
+            if (y == 0)
+                c &= ~8u;
+        }
+    return true;
+}
+
+} // namespace
+
+uint64_t NavWorld::Fingerprint(const TriangleSoup& soup, const BakeSettings& s) {
+    Fnv64 f;
+    f.Value(kBakeVersion);
+    f.Value(DT_TILECACHE_VERSION);
+    for (float v :
+         {s.agentRadius, s.agentHeight, s.maxSlope, s.stepHeight, s.cellSize, s.cellHeight})
+        f.Value(v);
+    for (int v : {s.tileSize, s.maxObstacles, s.maxAgents})
+        f.Value(v);
+    f.Value(uint64_t(soup.vertices.size()));
+    f.Bytes(soup.vertices.data(), soup.vertices.size() * sizeof(Vec3));
+    f.Value(uint64_t(soup.indices.size()));
+    f.Bytes(soup.indices.data(), soup.indices.size() * sizeof(uint32_t));
+    f.Value(uint64_t(soup.solids.size()));
+    for (const TriangleSoup::Solid& b : soup.solids) {
+        f.Value(b.centre);
+        f.Value(b.halfExtents);
+        f.Value(b.rotation);
+    }
+    return f.h;
+}
+
+std::vector<uint8_t> NavWorld::SaveBaked() const {
+    const Impl& I = *impl_;
+    std::vector<uint8_t> out;
+    if (!I.cache || !I.mesh)
+        return out;
+    ByteWriter w{out};
+    w.Value(kBakeVersion);
+    w.Value(I.grid);
+    std::vector<const dtCompressedTile*> tiles;
+    for (int i = 0; i < I.cache->getTileCount(); ++i) {
+        const dtCompressedTile* t = I.cache->getTile(i);
+        if (t && t->header && t->data)
+            tiles.push_back(t);
+    }
+    w.Value(uint32_t(tiles.size()));
+    for (const dtCompressedTile* t : tiles) {
+        w.Value(uint32_t(t->dataSize));
+        w.Bytes(t->data, size_t(t->dataSize));
+    }
+    return out;
+}
+
+bool NavWorld::LoadBaked(const std::vector<uint8_t>& bytes, const BakeSettings& s,
+                         std::string& error) {
+    Impl& I = *impl_;
+    I.Free();
+    settings_ = s;
+    ByteReader r{bytes};
+    uint32_t version = 0, count = 0;
+    TileGrid g;
+    if (!r.Value(version) || !r.Value(g) || !r.Value(count)) {
+        error = "the saved bake is truncated";
+        return false;
+    }
+    if (version != kBakeVersion) {
+        error = "the saved bake has format " + std::to_string(version);
+        return false;
+    }
+    if (g.cs != std::max(0.01f, s.cellSize) || g.ch != std::max(0.01f, s.cellHeight) ||
+        g.tileSize != std::clamp(s.tileSize, 16, 240) || g.tw < 1 || g.th < 1 ||
+        g.tw * g.th > 4096 || !std::isfinite(g.orig[0]) || !std::isfinite(g.orig[1]) ||
+        !std::isfinite(g.orig[2]) || count > uint32_t(g.tw * g.th * kLayersPerTile)) {
+        error = "the saved bake was made with other settings or is out of range";
+        return false;
+    }
+    if (!InitMesh(I, g, s, error)) {
+        I.Free();
+        return false;
+    }
+    for (uint32_t i = 0; i < count; ++i) {
+        uint32_t size = 0;
+        if (!r.Value(size) || size > bytes.size() - r.at) {
+            I.Free();
+            error = "the saved bake is truncated";
+            return false;
+        }
+        auto* data = static_cast<unsigned char*>(dtAlloc(size ? size : 1, DT_ALLOC_PERM));
+        std::memcpy(data, bytes.data() + r.at, size);
+        r.at += size;
+        bool ok = CheckLayer(data, int(size), g, error);
+        if (ok && dtStatusFailed(
+                      I.cache->addTile(data, int(size), DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+            ok = false;
+            error = "a saved tile was refused";
+        }
+        if (!ok) {
+            dtFree(data);
+            I.Free();
+            return false;
+        }
+    }
+    if (r.at != bytes.size()) {
+        I.Free();
+        error = "the saved bake has bytes after its last tile";
+        return false;
+    }
+    for (int ty = 0; ty < g.th; ++ty)
+        for (int tx = 0; tx < g.tw; ++tx)
+            I.cache->buildNavMeshTilesAt(tx, ty, I.mesh);
+    return FinishMesh(s, error);
 }
 
 // --- Queries --------------------------------------------------------------------------------

@@ -77,6 +77,19 @@ public:
     bool PathLength(Vec3 from, Vec3 to, float& length) const;
     int PolygonCount() const;
 
+    // --- Baked data ------------------------------------------------------------------------
+    /// A 64-bit fingerprint of everything a bake depends on: the triangles, the solid boxes
+    /// and the settings. Two inputs with one fingerprint bake the same mesh.
+    static uint64_t Fingerprint(const TriangleSoup& soup, const BakeSettings& settings);
+    /// The current mesh as bytes (empty without one): the rasterised tile layers, from which
+    /// LoadBaked rebuilds exactly the mesh Bake made. Carved obstacles are not part of it.
+    std::vector<uint8_t> SaveBaked() const;
+    /// Replaces the mesh with bytes from SaveBaked, baked with these same settings. Every
+    /// size and tile header is checked; false with `error` set when the bytes are not a
+    /// well-formed bake (the old mesh is then gone too, as with Bake).
+    bool LoadBaked(const std::vector<uint8_t>& bytes, const BakeSettings& settings,
+                   std::string& error);
+
     // --- Agents ------------------------------------------------------------------------
     /// Places an agent at the nearest mesh point; kNoAgent when off the mesh or full.
     AgentId AddAgent(Vec3 position, const AgentParams& params);
@@ -110,6 +123,9 @@ public:
     struct Impl;
 
 private:
+    /// Query, crowd and polygon check once the tiles are in; shared by Bake and LoadBaked.
+    bool FinishMesh(const BakeSettings& settings, std::string& error);
+
     std::unique_ptr<Impl> impl_;
     BakeSettings settings_;
 };

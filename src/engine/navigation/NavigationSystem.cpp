@@ -3,6 +3,8 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Resources.h"
+#include "engine/navigation/NavCache.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavMeshSurface.h"
@@ -70,7 +72,7 @@ void AddCollider(const Collider& c, nav::TriangleSoup& soup) {
 
 } // namespace
 
-bool NavigationSystem::Bake() {
+bool NavigationSystem::Bake(std::string_view cacheKey) {
     nav::BakeSettings s;
     uint32_t mask = 0xFFFFFFFFu;
     if (auto* surf = engine_.FindObjectOfType<NavMeshSurface>()) {
@@ -84,10 +86,11 @@ bool NavigationSystem::Bake() {
         s.cellSize = std::max(0.1f, s.agentRadius / 3.0f);
     }
     s.cellHeight = std::max(0.05f, s.cellSize * 0.5f);
-    return Bake(s, mask);
+    return Bake(s, mask, cacheKey);
 }
 
-bool NavigationSystem::Bake(const nav::BakeSettings& settings, uint32_t layerMask) {
+bool NavigationSystem::Bake(const nav::BakeSettings& settings, uint32_t layerMask,
+                            std::string_view cacheKey) {
     auto t0 = std::chrono::steady_clock::now();
     nav::TriangleSoup soup;
     for (Collider* c : engine_.FindObjectsOfType<Collider>()) {
@@ -102,16 +105,27 @@ bool NavigationSystem::Bake(const nav::BakeSettings& settings, uint32_t layerMas
         o->carved_ = nav::kNoObstacle;
     for (NavMeshAgent* a : agents_)
         a->id_ = nav::kNoAgent;
-    std::string error;
-    bool ok = world_.Bake(soup, settings, error);
-    if (!ok) {
-        Log::Warning("Navigation mesh not built: " + error);
-        return false;
+    const uint64_t fingerprint = cacheKey.empty() ? 0 : nav::NavWorld::Fingerprint(soup, settings);
+    std::string from;
+    const bool cached = !cacheKey.empty() && LoadCached(cacheKey, fingerprint, settings, from);
+    if (!cached) {
+        std::string error;
+        if (!world_.Bake(soup, settings, error)) {
+            Log::Warning("Navigation mesh not built: " + error);
+            return false;
+        }
     }
     double ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-    Log::Info("Navigation mesh built: " + std::to_string(world_.PolygonCount()) + " polygons in " +
-              std::to_string(int(ms)) + " ms");
+    std::string polygons =
+        std::to_string(world_.PolygonCount()) + " polygons in " + std::to_string(int(ms)) + " ms";
+    if (cached) {
+        Log::Info("Navigation mesh loaded: " + polygons + " from " + from);
+    } else {
+        Log::Info("Navigation mesh built: " + polygons);
+        if (!cacheKey.empty())
+            SaveCached(cacheKey, fingerprint);
+    }
     for (NavMeshAgent* a : agents_)
         Place(*a);
     for (NavMeshObstacle* o : obstacles_)
@@ -119,9 +133,50 @@ bool NavigationSystem::Bake(const nav::BakeSettings& settings, uint32_t layerMas
     return true;
 }
 
-void NavigationSystem::OnSceneActivated(Scene&) {
+bool NavigationSystem::LoadCached(std::string_view cacheKey, uint64_t fingerprint,
+                                  const nav::BakeSettings& settings, std::string& from) {
+    const std::string name = nav::CacheFileName(cacheKey);
+    for (const std::string& folder :
+         {engine_.resources().contentRoot(), engine_.def().cacheFolder}) {
+        if (folder.empty())
+            continue;
+        const std::string path = folder + "/navmesh/" + name;
+        std::vector<uint8_t> payload;
+        std::string why;
+        switch (nav::ReadCacheFile(path, fingerprint, payload, why)) {
+        case nav::CacheRead::Missing:
+            continue;
+        case nav::CacheRead::Stale:
+            Log::Info("Navigation cache " + path + " is out of date (" + why + ")");
+            continue;
+        case nav::CacheRead::Damaged:
+            Log::Warning("Navigation cache " + path + " ignored: " + why);
+            continue;
+        case nav::CacheRead::Hit:
+            break;
+        }
+        if (world_.LoadBaked(payload, settings, why)) {
+            from = path;
+            return true;
+        }
+        Log::Warning("Navigation cache " + path + " ignored: " + why);
+    }
+    return false;
+}
+
+void NavigationSystem::SaveCached(std::string_view cacheKey, uint64_t fingerprint) {
+    const std::string& folder = engine_.def().cacheFolder;
+    if (folder.empty())
+        return;
+    const std::string path = folder + "/navmesh/" + nav::CacheFileName(cacheKey);
+    std::string error;
+    if (!nav::WriteCacheFile(path, fingerprint, world_.SaveBaked(), error))
+        Log::Warning("Navigation cache " + path + " not saved: " + error);
+}
+
+void NavigationSystem::OnSceneActivated(Scene& scene) {
     if (engine_.FindObjectOfType<NavMeshSurface>() || engine_.FindObjectOfType<NavMeshAgent>())
-        Bake();
+        Bake(scene.name());
 }
 
 // --- Registration ---------------------------------------------------------------------------

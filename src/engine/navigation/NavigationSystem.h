@@ -6,6 +6,7 @@
 #include "engine/navigation/NavWorld.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace qb {
@@ -23,9 +24,14 @@ public:
 
     /// Bakes from the loaded scenes' static solid colliders (settings from the first
     /// NavMeshSurface, or the defaults). Logs and returns false when nothing is walkable.
-    bool Bake();
+    /// With a `cacheKey` (the scene's name) a saved bake of exactly this geometry and these
+    /// settings is loaded instead when one exists: first "navmesh/" in the content folder
+    /// (shipped with the game), then "navmesh/" in the engine's cache folder, where a fresh
+    /// bake is saved for the next load.
+    bool Bake(std::string_view cacheKey = {});
     /// Bakes with explicit settings and layer mask.
-    bool Bake(const nav::BakeSettings& settings, uint32_t layerMask);
+    bool Bake(const nav::BakeSettings& settings, uint32_t layerMask,
+              std::string_view cacheKey = {});
 
     void OnSceneActivated(Scene& scene) override;
     void OnFixedStep(float dt) override;
@@ -39,6 +45,10 @@ public:
     void Place(NavMeshAgent& a);
 
 private:
+    /// Loads a saved bake for `fingerprint` from the cache folders; false when none fits.
+    bool LoadCached(std::string_view cacheKey, uint64_t fingerprint,
+                    const nav::BakeSettings& settings, std::string& from);
+    void SaveCached(std::string_view cacheKey, uint64_t fingerprint);
     void SyncObstacle(NavMeshObstacle& o);
     void SyncAgent(NavMeshAgent& a);
     void Carve(NavMeshObstacle& o);
