@@ -250,6 +250,7 @@ def hud():
          "sortingOrder": 10},
         {"type": "AudioManagerLoader"},
         explore,
+        {"type": "QuestInventory"},  # the quest messages that pay coins and restart quests
     ], [main, controls] + dialogs)
     return {"comment": "Exploration HUD (written by tools/make_hud.py).", "object": root}
 

@@ -7,7 +7,7 @@
 //
 //   data bars      UpdateData ("Level", "LevelExp", "Health")
 //   coins          AddCoins, ShowCoinParticle (the reward burst with coins and experience)
-//   the dog        PlayerDeath, ShowLevelUpTips, SetPlayer
+//   the dog        PlayerDeath, ShowLevelUpTips, SetPlayer, SetQuestLinks
 //   context        the buttons that appear where the dog stands at something usable
 //
 // Every caller must allow for no HUD: a scene without one (a test, the menu) returns null
@@ -47,6 +47,9 @@ public:
     virtual void ShowLevelUpTips() = 0;
     /// The dog's controller (a PlayerMoveController), for the mount and indoor buttons.
     virtual void SetPlayer(qb::Component* move) = 0;
+    /// The dog's quest journal (a QuestJournal) and the scene's quest giver (a QuestGiver,
+    /// or null), for the HUD's Quests and Talk buttons.
+    virtual void SetQuestLinks(qb::Component* journal, qb::Component* giver) = 0;
 
     // --- Context buttons --------------------------------------------------------------------
     /// An attraction's Enter button; `control` is the attraction (ThemeEnterControl).

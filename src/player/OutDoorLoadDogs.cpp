@@ -9,6 +9,14 @@
 #include "hud/GameHud.h"
 #include "platform/camera_rig/StateDrivenCamera.h"
 #include "platform/navmarkers/NavMarkers.h"
+    // The dog carries the player's quest journal; the scene may have one quest giver.
+    auto* journal = dog->GetComponent<qb::QuestJournal>();
+    if (!journal)
+        journal = dog->AddComponent<qb::QuestJournal>();
+    if (GameHud* hud = GameHud::Main()) {
+        hud->SetPlayer(move);
+        hud->SetQuestLinks(journal, engine.FindObjectOfType<qb::QuestGiver>(true));
+    }
 #include "player/PlayerMoveController.h"
 
 namespace {
@@ -68,8 +76,14 @@ void OutDoorLoadDogs::Awake() {
     if (isLoadUI)
         engine.resources().Instantiate("OutDoor/UI", &transform());
 
-    if (GameHud* hud = GameHud::Main())
+    // The dog carries the player's quest journal; the scene may have one quest giver.
+    auto* journal = dog->GetComponent<qb::QuestJournal>();
+    if (!journal)
+        journal = dog->AddComponent<qb::QuestJournal>();
+    if (GameHud* hud = GameHud::Main()) {
         hud->SetPlayer(move);
+        hud->SetQuestLinks(journal, engine.FindObjectOfType<qb::QuestGiver>(true));
+    }
 }
 
 QB_REFLECT(OutDoorLoadDogs, qb::Component,

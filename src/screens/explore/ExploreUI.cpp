@@ -76,6 +76,11 @@ void ExploreUI::SetPlayer(qb::Component* move) {
     player = dynamic_cast<PlayerMoveController*>(move);
 }
 
+void ExploreUI::SetQuestLinks(qb::Component* journal, qb::Component* giver) {
+    questJour = journal;
+    questGiver = giver;
+}
+
 void ExploreUI::AddCoins(int _value) {
     PlayerPrefsKey::AddGameCoins(_value);
     UpdataCoinsLbl();

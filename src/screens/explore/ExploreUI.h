@@ -118,6 +118,7 @@ public:
     void SetVegBuyButton(bool _value, int _price, qb::Component* _veg) override;
     /// The dog's controller for the mount and indoor buttons (sets `player`).
     void SetPlayer(qb::Component* move) override;
+    void SetQuestLinks(qb::Component* journal, qb::Component* giver) override;
     /// Writes the stored coin total into coinText (when there is one).
     void UpdataCoinsLbl();
 
