@@ -262,7 +262,8 @@ def bomb():
             {"name": "RedLight", "position": [0.28, 0.98, 0.15], "components": [
                 {"type": "MeshFilter", "kind": "sphere"},
                 {"type": "MeshRenderer", "material": mat("#ff3b2f", lit=False)},
-                {"type": "Animator", "enabled": False}], "scale": [0.1, 0.1, 0.1]},
+                {"type": "Animator", "enabled": False}, {"type": "WarningLight"}],
+             "scale": [0.1, 0.1, 0.1]},
             shape("Sign", "box", (-1.4, 0.6, 0.9), scale=(0.08, 1.2, 0.08), material="Art/Materials/Trunk"),
             shape("SignBoard", "box", (-1.4, 1.2, 0.9), scale=(0.7, 0.4, 0.05), color="#f4d03f")]}
 
@@ -373,11 +374,11 @@ def scene6(park):
         {"name": "Ground", "tag": "Floor", "position": [0, -0.5, 0],
          "components": [{"type": "BoxCollider", "size": [40, 1, 40]}]},
         shape("Floor", "plane", (0, 0, 0), scale=(size, 1, size), color="#3c3270", shadows=False),
-        box("WallN", (0, h / 2, size / 2), (size, h, t), wall),
-        box("WallE", (size / 2, h / 2, 0), (t, h, size), wall),
-        box("WallW", (-size / 2, h / 2, 0), (t, h, size), wall),
-        box("WallSW", (-3.5, h / 2, -size / 2), (5.0, h, t), wall),
-        box("WallSE", (3.5, h / 2, -size / 2), (5.0, h, t), wall),
+        box("WallN", (0, h / 2, size / 2), (size, h, t), material=wall),
+        box("WallE", (size / 2, h / 2, 0), (t, h, size), material=wall),
+        box("WallW", (-size / 2, h / 2, 0), (t, h, size), material=wall),
+        box("WallSW", (-3.5, h / 2, -size / 2), (5.0, h, t), material=wall),
+        box("WallSE", (3.5, h / 2, -size / 2), (5.0, h, t), material=wall),
         {"name": "PlayerParent", "position": [0, 0, -3.5], "rotation": [0, 0, 0]},
     ]
     stars = []

@@ -90,9 +90,11 @@ void QuestGiver::StartDialogue(Ref<GameObject> player) {
     decline_->SetActive(offered_ != nullptr);
     ok_->SetActive(offered_ == nullptr);
     p->SetActive(true);
-    gameObject().engine().log().Info(
-        "QuestGiver " + gameObject().name() + ": " +
-        (offered_ ? "offers " + offered_->id : "has nothing to offer"));
+    const Quest* running = ActiveOwnQuest();
+    gameObject().engine().log().Info("QuestGiver " + gameObject().name() + ": " +
+                                     (offered_  ? "offers " + offered_->id
+                                      : running ? "asks about " + running->id
+                                                : std::string("has nothing to offer")));
 }
 
 void QuestGiver::Accept() {
