@@ -9,14 +9,8 @@
 #include "hud/GameHud.h"
 #include "platform/camera_rig/StateDrivenCamera.h"
 #include "platform/navmarkers/NavMarkers.h"
-    // The dog carries the player's quest journal; the scene may have one quest giver.
-    auto* journal = dog->GetComponent<qb::QuestJournal>();
-    if (!journal)
-        journal = dog->AddComponent<qb::QuestJournal>();
-    if (GameHud* hud = GameHud::Main()) {
-        hud->SetPlayer(move);
-        hud->SetQuestLinks(journal, engine.FindObjectOfType<qb::QuestGiver>(true));
-    }
+#include "platform/quest/QuestGiver.h"
+#include "platform/quest/QuestJournal.h"
 #include "player/PlayerMoveController.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
-#include "platform/quest/QuestSystem.h"
 #include "hud/GameHud.h"
+#include "platform/quest/QuestSystem.h"
 
 QB_REFLECT(QuestInventory, qb::Saveable, QB_FIELD(ResetQuests));
 
