@@ -10,6 +10,7 @@
 #include "app/desktop/DesktopSession.h"
 #include "engine/core/Log.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Settings.h"
 #include "engine/ui/UiSystem.h"
 #include "engine/view/VisibilitySystem.h"
 #include "platform/url/UrlOpener.h"
@@ -33,6 +34,23 @@ bool Session::SceneHasPlayer() {
         });
     }
     return hasPlayer_;
+}
+
+// The stored settings' trouble, if any, stays on screen until progress is saved again: a
+// player must not believe that progress the game cannot keep is kept.
+void Session::DrawSettingsProblem() {
+    const std::string& problem = engine_.settings().problem();
+    if (problem.empty() || !uiFont_)
+        return;
+    ImDrawList& dl = *ImGui::GetForegroundDrawList();
+    const float size = std::max(16.0f, float(fbH_) / 36.0f);
+    const ImVec2 text = uiFont_->CalcTextSizeA(size, float(fbW_) * 0.9f, 0, problem.c_str());
+    const ImVec2 at((float(fbW_) - text.x) * 0.5f, size * 0.6f);
+    dl.AddRectFilled(ImVec2(at.x - size * 0.6f, at.y - size * 0.3f),
+                     ImVec2(at.x + text.x + size * 0.6f, at.y + text.y + size * 0.3f),
+                     IM_COL32(120, 24, 16, 220), size * 0.4f);
+    dl.AddText(uiFont_, size, at, IM_COL32(255, 244, 230, 255), problem.c_str(), nullptr,
+               float(fbW_) * 0.9f);
 }
 
 void Session::RenderFrame(float frameMs) {
@@ -64,6 +82,7 @@ void Session::RenderFrame(float frameMs) {
     if (auto* in = engine_.GetSystem<InputSystem>();
         in && in->controlsEnabled() && SceneHasPlayer())
         controls_.Draw(*ImGui::GetForegroundDrawList(), uiFont_, float(fbH_));
+    DrawSettingsProblem();
 
     const render::FrameStats& fs = scene_->stats();
     stats_.frameMs = frameMs;

@@ -43,6 +43,8 @@ private:
     void TakeScreenshot(const std::string& path);
     /// The stick and buttons show only where there is a dog to steer (checked once per scene).
     bool SceneHasPlayer();
+    /// Why progress cannot be saved, on screen while it is so.
+    void DrawSettingsProblem();
 
     Engine& engine_;
     DesktopOptions options_;

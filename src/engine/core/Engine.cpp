@@ -141,6 +141,7 @@ void Engine::Tick(float realSeconds) {
         s->OnEndOfFrame();
     ProcessDestroys();
     scenes_->ProcessPending();
+    settings_->Pump(); // retries writes a busy, read-only or full store kept waiting
     ++t.frameCount;
 }
 

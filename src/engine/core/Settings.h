@@ -2,14 +2,31 @@
 // Stored settings: the persistent key-value store of the player's profile.
 //
 // Typed 32-bit ints, 32-bit floats and strings under string keys; every read passes the
-// default returned when the key is absent (or holds another type). Every write is
-// committed before it returns, so a crash loses nothing written; the file is SQLite in
-// WAL mode and a power cut never corrupts it. Reads come from a cache in memory.
-// Checkpoints of the write-ahead log run only in Checkpoint() (called at scene loads and on
-// close), never inside a write, so a write never stalls a frame.
-// An unreadable or corrupt file is kept aside under a new name, reported once in the log,
-// and the store starts empty.
+// default returned when the key is absent (or holds another type). Reads come from a cache
+// in memory. The file is SQLite in WAL mode.
+//
+// The rules, in the order they protect the player:
+// - A healthy store commits every write before the write returns, so a crash of the game
+//   loses nothing written; a power cut never corrupts the file (see Settings.cpp for what
+//   it can lose). Writes never wait for a lock and never checkpoint the log: checkpoints
+//   run in Checkpoint() (scene loads, close), which also restarts the log there, so the
+//   first write after a load costs what any other write costs.
+// - A store that cannot be written right now (busy, read-only, full, an I/O error) keeps
+//   the profile in memory, says so once (problem(), shown on screen, and one log line),
+//   retries about once a second from Pump() and writes everything through as soon as it
+//   can. It never renames, deletes or rewrites the file on such conditions.
+// - A path that is not a profile of ours (a folder, a file of another kind, another
+//   program's database, a write-ahead log without its database) is refused with a clear
+//   error and never touched; the run plays on an in-memory profile.
+// - Only a profile with damaged pages is kept aside, byte for byte as it was, after every
+//   row that can still be read has been salvaged into a fresh file.
+// - A stored value of the wrong type (text in the integer column, a 64-bit number) is
+//   rejected for its key: the default is used and one log line says so.
+// Keys and values go through bound parameters only. Main thread only.
+#include <chrono>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -24,7 +41,7 @@ class SettingsStore {
 public:
     /// In-memory store (tests); nothing touches the disk.
     SettingsStore();
-    /// File store at `path` (created if missing).
+    /// File store at `path` (created if missing; refused if not a profile of ours).
     explicit SettingsStore(const std::string& path);
     ~SettingsStore();
     SettingsStore(const SettingsStore&) = delete;
@@ -41,13 +58,28 @@ public:
     void DeleteAll();
     /// Every write is already committed; kept for callers that ask for a save.
     void Save() {}
-    /// Folds the write-ahead log into the file. Call outside the frame's hot path.
+    /// Folds the write-ahead log into the file and restarts the log. Call at scene loads,
+    /// outside the frame's hot path (a few milliseconds).
     void Checkpoint();
 
-    /// Path of the file ("" for memory); path the corrupt file was moved to, if any.
+    // --- When the store cannot write ----------------------------------------------------
+    /// Once a frame: retries waiting writes about once a second. Never blocks.
+    void Pump();
+    /// Tries to write every waiting change now; true when nothing is left waiting.
+    bool Flush();
+    /// "" while progress is being saved; otherwise the player's words for why it is not
+    /// ("progress cannot be saved: the disk is full"), shown on screen.
+    const std::string& problem() const { return problem_; }
+    /// Changes kept in memory that wait to be written.
+    size_t pendingWrites() const { return backlog_.size() + (clearPending_ ? 1 : 0); }
+
+    /// Path of the file ("" for memory); path the damaged file was moved to, if any.
     const std::string& path() const { return path_; }
     const std::string& quarantinedTo() const { return quarantined_; }
-    bool isPersistent() const { return db_ != nullptr; }
+    /// True while writes go straight to the file.
+    bool isPersistent() const { return db_ != nullptr && pendingWrites() == 0; }
+    /// True when this run never writes to the file (refused, or never read).
+    bool isDetached() const { return mode_ == Mode::Detached; }
     size_t size() const { return values_.size(); }
 
     /// The user's data folder for the game ($XDG_DATA_HOME/quillbark or ~/.local/share/quillbark).
@@ -55,18 +87,37 @@ public:
 
 private:
     using Value = std::variant<int, float, std::string>;
-    bool Open();
-    void Quarantine(const std::string& why);
-    void Write(std::string_view key, const Value& v);
-    void Exec(const char* sql);
+    enum class Mode { Memory, File, Detached };
+
+    void OpenFile();
+    bool ReadFile(bool create);
+    bool ReadImmutable();
+    bool SetUpWriting(int busyMs);
+    void CloseDb();
+    void Refuse(const std::string& why);
+    void Detach(const std::string& reason);
+    void KeepAsideAndSalvage();
+    void KeepCopyBeforeRecovery();
+    void Trouble(int rc, int sysErrno = -1);
+    void Write(std::string_view key, std::optional<Value> v);
+    int Step(std::string_view key, const std::optional<Value>& v);
 
     std::string path_;
     std::string quarantined_;
+    Mode mode_ = Mode::Memory;
     sqlite3* db_ = nullptr;
     sqlite3_stmt* upsert_ = nullptr;
     sqlite3_stmt* remove_ = nullptr;
+    int appId_ = 0;
+    int readRc_ = 0;
+    int readErrno_ = 0;
     std::unordered_map<std::string, Value> values_;
-    bool writeErrorLogged_ = false;
+    /// Changes not yet on disk, in key order; an empty optional deletes the key.
+    std::map<std::string, std::optional<Value>> backlog_;
+    bool clearPending_ = false;
+    std::string problem_;
+    bool problemLogged_ = false;
+    std::chrono::steady_clock::time_point lastTry_{};
 };
 
 /// Static facade over the current engine's store.

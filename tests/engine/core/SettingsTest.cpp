@@ -102,8 +102,8 @@ TEST(SettingsStore, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     const std::string file = dir.File("bad.db");
     {
         std::ofstream out(file, std::ios::binary);
-        out << "this is not a database, just text where a profile should be"
-            << std::string(5000, 'x');
+        // A database's first bytes, then garbage where its pages should be.
+        out << std::string("SQLite format 3\0", 16) << std::string(8192, '\xee');
     }
     Engine engine;
     LogCapture log(engine.log());
@@ -111,7 +111,7 @@ TEST(SettingsStore, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_TRUE(s.isPersistent());
     EXPECT_FALSE(s.quarantinedTo().empty());
     EXPECT_TRUE(fs::exists(s.quarantinedTo())) << "the old file is kept, not deleted";
-    EXPECT_EQ(log.Count("could not be read"), 1);
+    EXPECT_EQ(log.Count("are damaged; kept aside"), 1);
     EXPECT_EQ(s.GetInt("GameCoins", 200), 200);
     s.SetInt("GameCoins", 5);
     SettingsStore again(file);
