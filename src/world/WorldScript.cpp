@@ -9,6 +9,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Script.h"
+#include "engine/core/ScriptArgs.h"
 #include "engine/core/ScriptTargets.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -16,27 +17,11 @@
 
 namespace {
 
-qb::GameObject* Resolve(qb::ScriptContext& ctx, const std::string& quoted) {
-    std::string unused; // callers word their own failure
-    return qb::ResolveObject(ctx.engine, qb::Unquote(quoted), unused);
-}
-
-bool ReadPoint(qb::ScriptContext& ctx, const std::string& text, qb::Vec3& p) {
-    float f[3];
-    if (!qb::ParseFloats(text, f, 3))
-        return ctx.Fail("cannot read the point '" + text + "' (write (x, y, z))");
-    p = {f[0], f[1], f[2]};
-    return true;
-}
-
 QB_SCRIPT_COMMAND(place, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
-    if (a.size() != 2)
-        return ctx.Fail("usage: place PATH (x, y, z)");
-    qb::GameObject* go = Resolve(ctx, a[0]);
-    if (!go)
-        return ctx.Fail("no object '" + a[0] + "'");
+    qb::ScriptArgReader r(ctx, a, "place PATH (x, y, z)");
+    qb::GameObject* go;
     qb::Vec3 p;
-    if (!ReadPoint(ctx, a[1], p))
+    if (!r.Object(go) || !r.Point(p) || !r.End())
         return false;
     go->transform().SetPosition(p);
     if (auto* body = go->GetComponent<qb::Rigidbody>())
@@ -45,13 +30,10 @@ QB_SCRIPT_COMMAND(place, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
 });
 
 QB_SCRIPT_COMMAND(face, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
-    if (a.size() != 2)
-        return ctx.Fail("usage: face PATH (x, y, z)");
-    qb::GameObject* go = Resolve(ctx, a[0]);
-    if (!go)
-        return ctx.Fail("no object '" + a[0] + "'");
+    qb::ScriptArgReader r(ctx, a, "face PATH (x, y, z)");
+    qb::GameObject* go;
     qb::Vec3 p;
-    if (!ReadPoint(ctx, a[1], p))
+    if (!r.Object(go) || !r.Point(p) || !r.End())
         return false;
     go->transform().LookAt(p);
     return true;
@@ -78,14 +60,13 @@ QB_SCRIPT_EXPECT(count, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
 });
 
 QB_SCRIPT_EXPECT(distance, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
-    if (a.size() != 4)
-        return ctx.Fail("usage: expect distance PATH PATH OP METRES");
-    qb::GameObject* x = Resolve(ctx, a[0]);
-    qb::GameObject* y = Resolve(ctx, a[1]);
-    if (!x || !y)
-        return ctx.Fail("no object '" + (x ? a[1] : a[0]) + "'");
+    qb::ScriptArgReader r(ctx, a, "expect distance PATH PATH OP METRES");
+    qb::GameObject *x, *y;
+    std::string op, want;
+    if (!r.Object(x) || !r.Object(y) || !r.Op(op) || !r.Raw(want) || !r.End())
+        return false;
     const float d = glm::distance(x->transform().position(), y->transform().position());
-    return ctx.Expect("distance " + a[0] + " " + a[1], qb::FormatFloat(d), a[2], a[3]);
+    return ctx.Expect("distance " + a[0] + " " + a[1], qb::FormatFloat(d), op, want);
 });
 
 } // namespace

@@ -66,8 +66,8 @@ bool AnimatorExpect(ScriptContext& ctx, const ScriptArgs& a) {
                           : anim->GetNextAnimatorStateInfo(layer).IsName(want);
     else
         return ctx.Fail("unknown animator check '" + what + "' (state, tag, next, param)");
-    return ok || ctx.Fail("animator at '" + a[0] + "' layer " + std::to_string(layer) + ": " +
-                          what + " is not '" + want + "'");
+    return ok || ctx.Mismatch("animator at '" + a[0] + "' layer " + std::to_string(layer) + ": " +
+                              what + " is not '" + want + "'");
 }
 
 } // namespace

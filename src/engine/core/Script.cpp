@@ -10,6 +10,7 @@ namespace qb {
 namespace {
 struct Tables {
     std::map<std::string, ScriptCommand, std::less<>> commands;
+    std::map<std::string, bool, std::less<>> setup;
     std::map<std::string, ScriptCommand, std::less<>> expects;
 };
 // Filled by static initialisers, read-only afterwards.
@@ -19,8 +20,14 @@ Tables& T() {
 }
 } // namespace
 
-void ScriptCommands::Register(std::string name, ScriptCommand fn) {
+void ScriptCommands::Register(std::string name, ScriptCommand fn, bool setup) {
+    T().setup[name] = setup;
     T().commands[std::move(name)] = std::move(fn);
+}
+
+bool ScriptCommands::IsSetup(std::string_view name) {
+    auto it = T().setup.find(name);
+    return it != T().setup.end() && it->second;
 }
 void ScriptCommands::RegisterExpect(std::string kind, ScriptCommand fn) {
     T().expects[std::move(kind)] = std::move(fn);
@@ -81,17 +88,19 @@ static bool AsNumber(const std::string& s, double& v) {
 bool ScriptContext::Check(const std::string& what, const std::string& seen, const std::string& op,
                           const std::string& want) {
     bool ok = false;
+    mismatch = false;
     if (!ScriptCommands::Compare(seen, op, want, ok, error))
         return false;
-    return ok || Fail(what + " is " + seen + ", expected " + op + " " + Unquote(want));
+    return ok || Mismatch(what + " is " + seen + ", expected " + op + " " + Unquote(want));
 }
 
 bool ScriptContext::Expect(const std::string& what, const std::string& seen, const std::string& op,
                            const std::string& want) {
     bool ok = false;
+    mismatch = false;
     if (!ScriptCommands::Compare(seen, op, want, ok, error))
         return false;
-    return ok || Fail("expected " + what + " " + op + " " + want + ", seen " + seen);
+    return ok || Mismatch("expected " + what + " " + op + " " + want + ", seen " + seen);
 }
 
 bool ScriptCommands::Compare(const std::string& seenIn, const std::string& op,

@@ -9,7 +9,14 @@
 //   }); QB_SCRIPT_EXPECT(slider, …)   // handles "expect slider PATH OP VALUE"
 //
 // A handler returns false with ctx.error set to say what went wrong; the driver then stops
-// and reports the file, the line and that message.
+// and reports the file, the line and that message. An expectation that read its value and
+// found it different reports through Check/Expect/Mismatch, so that "expect not …" can tell
+// "it does not hold" (a pass) from a usage error or a missing object (still a failure).
+// Read arguments with ScriptArgReader (engine/core/ScriptArgs.h): one reader for paths in
+// quotes, numbers and words, with no exceptions and a clear message for each bad argument.
+//
+// Set-up commands (QB_SCRIPT_SETUP_COMMAND: seed, prefs) run before the game starts; any
+// other command starts it first. Every command is listed in docs/scenarios.md.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -18,6 +25,7 @@
 namespace qb {
 
 class Engine;
+class LogCapture;
 
 using ScriptArgs = std::vector<std::string>;
 
@@ -34,8 +42,21 @@ struct ScriptContext {
     /// Commands that need a frame between two steps queue the second step here; it runs
     /// after those frames, before the next line.
     std::vector<std::function<bool(ScriptContext&)>> afterFrames;
+    /// Every log line since the script started (for "expect log"); set by the driver.
+    LogCapture* log = nullptr;
+    /// The game has been started (the first command that is not a set-up command did it).
+    bool gameStarted = false;
+    /// Set when the last failure was a value that did not match (see Mismatch).
+    bool mismatch = false;
     bool Fail(std::string message) {
         error = std::move(message);
+        mismatch = false;
+        return false;
+    }
+    /// An expectation read its value and it is not the one expected.
+    bool Mismatch(std::string message) {
+        error = std::move(message);
+        mismatch = true;
         return false;
     }
     /// Compares `seen` with `want` by `op` (ScriptCommands::Compare); on a mismatch fails
@@ -50,8 +71,10 @@ struct ScriptContext {
 using ScriptCommand = std::function<bool(ScriptContext&, const ScriptArgs&)>;
 
 struct ScriptCommands {
-    static void Register(std::string name, ScriptCommand fn);
+    /// `setup` commands run before the game starts (seed, prefs-file); others start it.
+    static void Register(std::string name, ScriptCommand fn, bool setup = false);
     static const ScriptCommand* Find(std::string_view name);
+    static bool IsSetup(std::string_view name);
     /// "expect KIND …" handlers; args start after KIND.
     static void RegisterExpect(std::string kind, ScriptCommand fn);
     static const ScriptCommand* FindExpect(std::string_view kind);
@@ -63,12 +86,15 @@ struct ScriptCommands {
                         bool& result, std::string& error);
 };
 
-#define QB_SCRIPT_COMMAND(NAME, FN)                                                                \
+#define QB_SCRIPT_COMMAND(NAME, ...)                                                               \
     static const bool QB_SCRIPT_CAT(qbScript_, __LINE__) =                                         \
-        (::qb::ScriptCommands::Register(#NAME, FN), true)
-#define QB_SCRIPT_EXPECT(KIND, FN)                                                                 \
+        (::qb::ScriptCommands::Register(#NAME, __VA_ARGS__), true)
+#define QB_SCRIPT_SETUP_COMMAND(NAME, ...)                                                         \
+    static const bool QB_SCRIPT_CAT(qbScriptSetup_, __LINE__) =                                    \
+        (::qb::ScriptCommands::Register(#NAME, __VA_ARGS__, true), true)
+#define QB_SCRIPT_EXPECT(KIND, ...)                                                                \
     static const bool QB_SCRIPT_CAT(qbExpect_, __LINE__) =                                         \
-        (::qb::ScriptCommands::RegisterExpect(#KIND, FN), true)
+        (::qb::ScriptCommands::RegisterExpect(#KIND, __VA_ARGS__), true)
 #define QB_SCRIPT_CAT_(a, b) a##b
 #define QB_SCRIPT_CAT(a, b) QB_SCRIPT_CAT_(a, b)
 

@@ -1,6 +1,7 @@
 #include "engine/core/ScriptTargets.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/FieldTraits.h"
 
 namespace qb {
 
@@ -22,7 +23,9 @@ PathResolver ScriptResolver(Engine& engine) {
     };
 }
 
-GameObject* ResolveObject(Engine& engine, std::string_view target, std::string& error) {
+GameObject* ResolveObject(Engine& engine, std::string_view quoted, std::string& error) {
+    const std::string unquoted = Unquote(quoted); // "Wolf Den": paths with blanks are quoted
+    const std::string_view target = unquoted;
     if (target.starts_with('@')) {
         std::string_view rest = target.substr(1);
         const size_t dot = rest.find('.');
@@ -56,8 +59,10 @@ GameObject* ResolveObject(Engine& engine, std::string_view target, std::string& 
     return go;
 }
 
-FieldTarget ResolveField(Engine& engine, std::string_view target, std::string_view field,
+FieldTarget ResolveField(Engine& engine, std::string_view quoted, std::string_view field,
                          std::string& error) {
+    const std::string unquoted = Unquote(quoted);
+    const std::string_view target = unquoted;
     FieldTarget out;
     if (target.starts_with('@') && target.find('.') == std::string_view::npos) {
         Component* c = FindComponentOfType(engine, target.substr(1));
@@ -84,6 +89,30 @@ FieldTarget ResolveField(Engine& engine, std::string_view target, std::string_vi
     error =
         "no component of '" + std::string(target) + "' has a field '" + std::string(field) + "'";
     return out;
+}
+
+Component* ResolveComponent(Engine& engine, std::string_view quoted, std::string_view typeName,
+                            std::string& error) {
+    const std::string target = Unquote(quoted);
+    if (typeName.empty() && target.starts_with('@') && target.find('.') == std::string::npos) {
+        Component* c = FindComponentOfType(engine, std::string_view(target).substr(1));
+        if (!c)
+            error = "no active component of type '" + target.substr(1) + "'";
+        return c;
+    }
+    GameObject* go = ResolveObject(engine, target, error);
+    if (!go)
+        return nullptr;
+    const TypeInfo* type = TypeRegistry::Find(typeName);
+    if (!type) {
+        error = "no component type '" + std::string(typeName) + "'";
+        return nullptr;
+    }
+    for (auto& c : go->components())
+        if (!c->IsDestroyed() && c->type() && c->type()->IsA(type))
+            return c.get();
+    error = "'" + target + "' has no " + std::string(typeName);
+    return nullptr;
 }
 
 } // namespace qb

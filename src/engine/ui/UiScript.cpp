@@ -80,8 +80,8 @@ QB_SCRIPT_EXPECT(text, [](ScriptContext& ctx, const ScriptArgs& a) {
     if (op == "==" || op == "!=") {
         // Texts compare as texts: a label reading "3.0" is not "3".
         if ((t->text == Unquote(a.back())) != (op == "=="))
-            return ctx.Fail(what + " is \"" + t->text + "\", expected " + op + " \"" +
-                            Unquote(a.back()) + "\"");
+            return ctx.Mismatch(what + " is \"" + t->text + "\", expected " + op + " \"" +
+                                Unquote(a.back()) + "\"");
         return true;
     }
     return ctx.Check(what, t->text, op, a.back());

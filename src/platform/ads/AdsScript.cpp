@@ -150,7 +150,7 @@ bool AdsExpect(ScriptContext& ctx, const ScriptArgs& a) {
         auto cur = p.presenter().Current();
         const std::string seen = cur ? ToString(cur->kind) : "none";
         if (seen != a[1])
-            return ctx.Fail("on screen: " + seen + ", expected " + a[1]);
+            return ctx.Mismatch("on screen: " + seen + ", expected " + a[1]);
         return true;
     }
     if (a.size() == 3 && a[0] == "banner") {
@@ -166,7 +166,7 @@ bool AdsExpect(ScriptContext& ctx, const ScriptArgs& a) {
             if (b.position == pos)
                 seen = b.visible ? "visible" : "hidden";
         if (seen != a[2])
-            return ctx.Fail(a[1] + " banner is " + seen + ", expected " + a[2]);
+            return ctx.Mismatch(a[1] + " banner is " + seen + ", expected " + a[2]);
         return true;
     }
     if (a.size() == 2 && a[0] == "promo") {
@@ -176,7 +176,7 @@ bool AdsExpect(ScriptContext& ctx, const ScriptArgs& a) {
                         : a[1] == "loaded" ? promo.IsLoaded()
                                            : false;
         if (!ok)
-            return ctx.Fail("cross-promotion is not " + a[1]);
+            return ctx.Mismatch("cross-promotion is not " + a[1]);
         return true;
     }
     if ((a.size() == 2 && a[0] == "shows") || (a.size() == 3 && a[0] == "loads")) {
@@ -193,8 +193,8 @@ bool AdsExpect(ScriptContext& ctx, const ScriptArgs& a) {
             seen = p.primary().LoadsStarted(f);
         }
         if (seen != want)
-            return ctx.Fail(a[0] + ": " + std::to_string(seen) + ", expected " +
-                            std::to_string(want));
+            return ctx.Mismatch(a[0] + ": " + std::to_string(seen) + ", expected " +
+                                std::to_string(want));
         return true;
     }
     return ctx.Fail("unknown ads expectation (see the list at the top of AdsScript.cpp)");
