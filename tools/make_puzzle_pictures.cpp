@@ -50,7 +50,9 @@ constexpr float kPi = 3.14159265f;
 /// with 4 × 4 supersampling for smooth edges.
 class Canvas {
 public:
-    explicit Canvas(int size) : n_(size), px_(size_t(size) * size, Rgb{1, 1, 1}) {}
+    /// Starts fully transparent; Sky paints it opaque.
+    explicit Canvas(int size)
+        : n_(size), px_(size_t(size) * size, Rgb{1, 1, 1}), alpha_(size_t(size) * size, 0.0f) {}
 
     using Inside = std::function<bool(float x, float y)>;
 
@@ -69,16 +71,21 @@ public:
                         hits += inside((float(x) + (float(sx) + 0.5f) / kSub) / float(n_),
                                        (float(y) + (float(sy) + 0.5f) / kSub) / float(n_));
                 if (hits) {
-                    Rgb& p = px_[size_t(y) * n_ + x];
-                    p = Mix(p, c, a * float(hits) / (kSub * kSub));
+                    const size_t i = size_t(y) * n_ + x;
+                    const float k = a * float(hits) / (kSub * kSub);
+                    // Over a transparent pixel the colour is taken whole (no white fringe).
+                    px_[i] = alpha_[i] > 0 ? Mix(px_[i], c, k) : c;
+                    alpha_[i] = alpha_[i] + (1 - alpha_[i]) * k;
                 }
             }
     }
     /// Vertical gradient over the whole canvas from `top` to `bottom`.
     void Sky(Rgb top, Rgb bottom) {
         for (int y = 0; y < n_; ++y)
-            for (int x = 0; x < n_; ++x)
+            for (int x = 0; x < n_; ++x) {
                 px_[size_t(y) * n_ + x] = Mix(top, bottom, float(y) / float(n_ - 1));
+                alpha_[size_t(y) * n_ + x] = 1;
+            }
     }
     void Rect(float x0, float y0, float x1, float y1, Rgb c, float a = 1) {
         Fill(x0, y0, x1, y1, c, [&](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, a);
@@ -163,27 +170,31 @@ public:
             for (int i = 0; i < n_; ++i)
                 if (x + i < dst.n_ && y + j < dst.n_)
                     dst.px_[size_t(y + j) * dst.n_ + x + i] = px_[size_t(j) * n_ + i];
+                    // (the sheet is for looking: alpha is dropped)
     }
 
     bool Save(const std::string& file) const {
-        std::vector<unsigned char> out(size_t(n_) * n_ * 3);
+        bool opaque = true;
+        for (float a : alpha_)
+            opaque = opaque && a >= 0.999f;
+        const int channels = opaque ? 3 : 4;
+        std::vector<unsigned char> out(size_t(n_) * n_ * channels);
         for (size_t i = 0; i < px_.size(); ++i) {
-            // Light ordered dither, then quantise to 5-6 bits a channel: gradients stay
-            // smooth while the PNG stays small.
-            const int x = int(i % size_t(n_)), y = int(i / size_t(n_));
-            const float d = (float((x * 3 + y * 5) % 4) / 4.0f - 0.375f) / 64.0f;
+            // Quantised to 7 bits a channel: gradients stay smooth, the PNG stays small.
             const float ch[3] = {px_[i].r, px_[i].g, px_[i].b};
-            for (int k = 0; k < 3; ++k) {
-                const float v = std::clamp(ch[k] + d, 0.0f, 1.0f);
-                out[i * 3 + k] = (unsigned char)(std::lround(v * 63.0f) * 255 / 63);
-            }
+            for (int k = 0; k < 3; ++k)
+                out[i * channels + k] =
+                    (unsigned char)(std::lround(std::clamp(ch[k], 0.0f, 1.0f) * 127.0f) * 255 / 127);
+            if (!opaque)
+                out[i * channels + 3] = (unsigned char)std::lround(alpha_[i] * 255.0f);
         }
-        return stbi_write_png(file.c_str(), n_, n_, 3, out.data(), n_ * 3) != 0;
+        return stbi_write_png(file.c_str(), n_, n_, channels, out.data(), n_ * channels) != 0;
     }
 
 private:
     int n_;
     std::vector<Rgb> px_;
+    std::vector<float> alpha_;
 };
 
 // ---- Building blocks ----------------------------------------------------------------------
@@ -898,7 +909,6 @@ void Icon(Canvas& c, int i) {
     const uint32_t bg[] = {0xe8534a, 0xf4a340, 0x5cb85c, 0x4aa3df, 0x8e5bd9,
                            0xe85a9b, 0x2ec4b6, 0xffb627, 0x3d5a80, 0x6a994e};
     const Rgb base = Hex(bg[i % 10]);
-    c.Sky(Hex(0xffffff), Hex(0xffffff));
     c.RoundRect(0.04f, 0.04f, 0.96f, 0.96f, 0.2f, i < 10 ? base : Mix(base, Hex(0x222244), 0.35f));
     c.RoundRect(0.04f, 0.04f, 0.96f, 0.5f, 0.2f, Hex(0xffffff), 0.12f);
     const Rgb w = Hex(0xffffff);
@@ -921,7 +931,6 @@ void Icon(Canvas& c, int i) {
 
 /// The menu's volume buttons: a note (music) or a speaker (sound), crossed out when off.
 void VolumeIcon(Canvas& c, bool music, bool on) {
-    c.Sky(Hex(0xffffff), Hex(0xffffff));
     c.Circle(0.5f, 0.5f, 0.46f, on ? Hex(0x5cb85c) : Hex(0x9a9a9a));
     const Rgb w = Hex(0xffffff);
     if (music) {
@@ -978,7 +987,7 @@ int main(int argc, char** argv) {
                                (std::string(music ? "Music" : "Sound") + (on ? "On" : "Off") + ".png"));
         }
     if (argc > 2) {
-        Canvas sheet(6 * 124);
+        Canvas sheet(6 * 124); // the pictures, then the icons in the free cells
         sheet.Sky(Hex(0x333333), Hex(0x333333));
         for (size_t i = 0; i <= pictures.size(); ++i) {
             Canvas c(120);

@@ -105,7 +105,8 @@ def audio(name, clip, loop=False, play=False, volume=1.0):
 
 def canvas(children):
     return {"name": "Canvas", "layer": "UI",
-            "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5}],
+            "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
+                           {"type": "AudioListener"}],
             "children": children}
 
 
@@ -158,9 +159,9 @@ def menu():
                                      {"type": "Slider", "value": 1, "fillRect": path + "/Fill",
                                       "handleRect": path + "/Handle",
                                       "onValueChanged": call("Canvas", "UIDragMenu", "On%sValueChanged" % what)}], [
-                node("Track", [stretch(), image("#d9c8a8", raycast=False)]),
+                node("Track", [stretch(), image("#d9c8a8")]),
                 node("Fill", [rect((0, 0), (0, 0), (0, 0), anchor_max=(1, 1)), image(GREEN, raycast=False)]),
-                node("Handle", [rect(size=(36, 44)), image("#ffffff")]),
+                node("Handle", [rect(size=(30, 46)), image("#7a5a3a")]),
             ]),
         ]
     return {
@@ -244,8 +245,6 @@ def game():
              ]},
             canvas([
                 node("Background", [stretch(), image("#3d6b5a")]),
-                node("Stripe", [rect((0, 0), (0, 0), (0, -620), anchor_max=(1, 1), pivot=(0.5, 0)),
-                                image("#335c4d", raycast=False)]),
                 node("BoardFrame", [rect(pos=(-190, -6), size=(640, 640)), image(BOARD)], [
                     node("Board", [stretch(12), image("#2e2418")]),
                 ]),

@@ -1,7 +1,9 @@
 // Scenario commands of the picture puzzle (the first DragPuzzle in the loaded scenes):
 //   puzzle drag A B          drags piece A with the finger onto the cell where piece B lies:
 //                            down on A, two moves, up over B, one frame each (real touches,
-//                            so whatever covers the board gets them first)
+//                            so whatever covers the board gets them first), then waits for
+//                            the pieces to settle
+//   puzzle drag A cell N     the same onto cell N
 //   puzzle solve [N]         drags pieces home in cell order until N cells (default: all)
 //                            hold their own piece; fails if a drag does not land
 //   puzzle show              prints the board: the piece in each cell, row by row
@@ -13,6 +15,7 @@
 #include "engine/core/ScriptTargets.h"
 #include "engine/input/InputSystem.h"
 #include "platform/dragpuzzle/DragPuzzle.h"
+#include "platform/dragpuzzle/PuzzlePiece.h"
 
 #include <functional>
 #include <memory>
@@ -49,7 +52,7 @@ void RunSteps(ScriptContext& ctx, std::shared_ptr<std::vector<Step>> steps, size
         if (i < steps->size()) {
             if (!(*steps)[i](c))
                 return false;
-            c.framesToRun = 1;
+            c.framesToRun += 1;
             RunSteps(c, steps, i + 1, done);
             return true;
         }
@@ -73,8 +76,21 @@ std::shared_ptr<std::vector<Step>> DragSteps(Vec2 from, Vec2 to) {
             return true;
         };
     };
+    // The frame after the release, the pieces glide into their cells: wait that out, as a
+    // player would, so the next drag starts on a settled board.
+    auto settle = [](ScriptContext& c) {
+        DragPuzzle* p = Find(c);
+        if (!p)
+            return false;
+        int frames = 0;
+        for (int i = 0; i < p->pieceCount(); ++i)
+            if (PuzzlePiece* piece = p->Piece(i); piece && piece->gliding())
+                frames = 8;
+        c.framesToRun += frames;
+        return true;
+    };
     return std::make_shared<std::vector<Step>>(std::vector<Step>{
-        touch(0, from), touch(1, from + (to - from) * 0.5f), touch(1, to), touch(2, to)});
+        touch(0, from), touch(1, from + (to - from) * 0.5f), touch(1, to), touch(2, to), settle});
 }
 
 /// One pass of `puzzle solve`: drags the first piece that is not home, then checks it landed.
@@ -106,14 +122,16 @@ bool PuzzleCommand(ScriptContext& ctx, const ScriptArgs& a) {
     DragPuzzle* p = Find(ctx);
     if (!p)
         return false;
-    if (a.size() == 3 && a[0] == "drag") {
+    const bool toCell = a.size() == 4 && a[0] == "drag" && a[2] == "cell";
+    if ((a.size() == 3 && a[0] == "drag") || toCell) {
         int from = 0, onto = 0;
-        if (!PieceNumber(ctx, *p, a[1], from) || !PieceNumber(ctx, *p, a[2], onto))
+        if (!PieceNumber(ctx, *p, a[1], from) || !PieceNumber(ctx, *p, a.back(), onto))
             return false;
-        RunSteps(ctx,
-                 DragSteps(p->CellCentreOnScreen(p->CellOfPiece(from)),
-                           p->CellCentreOnScreen(p->CellOfPiece(onto))),
-                 0, nullptr);
+        const int target = toCell ? onto : p->CellOfPiece(onto);
+        RunSteps(
+            ctx,
+            DragSteps(p->CellCentreOnScreen(p->CellOfPiece(from)), p->CellCentreOnScreen(target)),
+            0, nullptr);
         return true;
     }
     if ((a.size() == 1 || a.size() == 2) && a[0] == "solve") {
@@ -137,7 +155,8 @@ bool PuzzleCommand(ScriptContext& ctx, const ScriptArgs& a) {
         }
         return true;
     }
-    return ctx.Fail("usage: puzzle drag A B | puzzle solve [N] | puzzle show");
+    return ctx.Fail(
+        "usage: puzzle drag A B | puzzle drag A cell N | puzzle solve [N] | puzzle show");
 }
 
 bool ExpectPuzzle(ScriptContext& ctx, const ScriptArgs& a) {
