@@ -13,8 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -88,17 +88,20 @@ public:
             }
     }
     void Rect(float x0, float y0, float x1, float y1, Rgb c, float a = 1) {
-        Fill(x0, y0, x1, y1, c, [&](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, a);
+        Fill(
+            x0, y0, x1, y1, c,
+            [&](float x, float y) { return x >= x0 && x < x1 && y >= y0 && y < y1; }, a);
     }
     void Ellipse(float cx, float cy, float rx, float ry, Rgb c, float a = 1, float angle = 0) {
         const float ca = std::cos(angle), sa = std::sin(angle), r = std::max(rx, ry);
-        Fill(cx - r, cy - r, cx + r, cy + r, c,
-             [&](float x, float y) {
-                 const float dx = x - cx, dy = y - cy;
-                 const float u = (dx * ca + dy * sa) / rx, v = (-dx * sa + dy * ca) / ry;
-                 return u * u + v * v <= 1;
-             },
-             a);
+        Fill(
+            cx - r, cy - r, cx + r, cy + r, c,
+            [&](float x, float y) {
+                const float dx = x - cx, dy = y - cy;
+                const float u = (dx * ca + dy * sa) / rx, v = (-dx * sa + dy * ca) / ry;
+                return u * u + v * v <= 1;
+            },
+            a);
     }
     void Circle(float cx, float cy, float r, Rgb c, float a = 1) { Ellipse(cx, cy, r, r, c, a); }
     /// A polygon (even-odd rule), points in order.
@@ -106,53 +109,57 @@ public:
         float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
         for (auto [x, y] : pts)
             x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
-        Fill(x0, y0, x1, y1, c,
-             [&](float x, float y) {
-                 bool in = false;
-                 for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
-                     const auto [xi, yi] = pts[i];
-                     const auto [xj, yj] = pts[j];
-                     if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
-                         in = !in;
-                 }
-                 return in;
-             },
-             a);
+        Fill(
+            x0, y0, x1, y1, c,
+            [&](float x, float y) {
+                bool in = false;
+                for (size_t i = 0, j = pts.size() - 1; i < pts.size(); j = i++) {
+                    const auto [xi, yi] = pts[i];
+                    const auto [xj, yj] = pts[j];
+                    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi)
+                        in = !in;
+                }
+                return in;
+            },
+            a);
     }
     /// A thick line with round ends.
     void Line(float ax, float ay, float bx, float by, float w, Rgb c, float a = 1) {
-        Fill(std::min(ax, bx) - w, std::min(ay, by) - w, std::max(ax, bx) + w,
-             std::max(ay, by) + w, c,
-             [&](float x, float y) {
-                 const float vx = bx - ax, vy = by - ay;
-                 const float t = std::clamp(((x - ax) * vx + (y - ay) * vy) /
-                                                std::max(1e-9f, vx * vx + vy * vy),
-                                            0.0f, 1.0f);
-                 const float dx = x - (ax + vx * t), dy = y - (ay + vy * t);
-                 return dx * dx + dy * dy <= w * w * 0.25f;
-             },
-             a);
+        Fill(
+            std::min(ax, bx) - w, std::min(ay, by) - w, std::max(ax, bx) + w, std::max(ay, by) + w,
+            c,
+            [&](float x, float y) {
+                const float vx = bx - ax, vy = by - ay;
+                const float t =
+                    std::clamp(((x - ax) * vx + (y - ay) * vy) / std::max(1e-9f, vx * vx + vy * vy),
+                               0.0f, 1.0f);
+                const float dx = x - (ax + vx * t), dy = y - (ay + vy * t);
+                return dx * dx + dy * dy <= w * w * 0.25f;
+            },
+            a);
     }
     /// A ring between radii r0 and r1, from angle a0 to a1 (radians, 0 = right, y down).
     void Arc(float cx, float cy, float r0, float r1, float a0, float a1, Rgb c, float a = 1) {
-        Fill(cx - r1, cy - r1, cx + r1, cy + r1, c,
-             [&](float x, float y) {
-                 const float dx = x - cx, dy = y - cy, d = std::sqrt(dx * dx + dy * dy);
-                 float ang = std::atan2(dy, dx);
-                 if (ang < a0)
-                     ang += 2 * kPi;
-                 return d >= r0 && d <= r1 && ang >= a0 && ang <= a1;
-             },
-             a);
+        Fill(
+            cx - r1, cy - r1, cx + r1, cy + r1, c,
+            [&](float x, float y) {
+                const float dx = x - cx, dy = y - cy, d = std::sqrt(dx * dx + dy * dy);
+                float ang = std::atan2(dy, dx);
+                if (ang < a0)
+                    ang += 2 * kPi;
+                return d >= r0 && d <= r1 && ang >= a0 && ang <= a1;
+            },
+            a);
     }
     void RoundRect(float x0, float y0, float x1, float y1, float r, Rgb c, float a = 1) {
-        Fill(x0, y0, x1, y1, c,
-             [&](float x, float y) {
-                 const float qx = std::max({x0 + r - x, x - (x1 - r), 0.0f});
-                 const float qy = std::max({y0 + r - y, y - (y1 - r), 0.0f});
-                 return x >= x0 && x <= x1 && y >= y0 && y <= y1 && qx * qx + qy * qy <= r * r;
-             },
-             a);
+        Fill(
+            x0, y0, x1, y1, c,
+            [&](float x, float y) {
+                const float qx = std::max({x0 + r - x, x - (x1 - r), 0.0f});
+                const float qy = std::max({y0 + r - y, y - (y1 - r), 0.0f});
+                return x >= x0 && x <= x1 && y >= y0 && y <= y1 && qx * qx + qy * qy <= r * r;
+            },
+            a);
     }
     void Star(float cx, float cy, float r, Rgb c, int points = 5, float inner = 0.45f) {
         std::vector<std::pair<float, float>> p;
@@ -170,7 +177,7 @@ public:
             for (int i = 0; i < n_; ++i)
                 if (x + i < dst.n_ && y + j < dst.n_)
                     dst.px_[size_t(y + j) * dst.n_ + x + i] = px_[size_t(j) * n_ + i];
-                    // (the sheet is for looking: alpha is dropped)
+        // (the sheet is for looking: alpha is dropped)
     }
 
     bool Save(const std::string& file) const {
@@ -184,7 +191,8 @@ public:
             const float ch[3] = {px_[i].r, px_[i].g, px_[i].b};
             for (int k = 0; k < 3; ++k)
                 out[i * channels + k] =
-                    (unsigned char)(std::lround(std::clamp(ch[k], 0.0f, 1.0f) * 127.0f) * 255 / 127);
+                    (unsigned char)(std::lround(std::clamp(ch[k], 0.0f, 1.0f) * 127.0f) * 255 /
+                                    127);
             if (!opaque)
                 out[i * channels + 3] = (unsigned char)std::lround(alpha_[i] * 255.0f);
         }
@@ -251,18 +259,18 @@ void Dog(Canvas& c, float x, float ground, float s, Rgb fur, Rgb ear, int dir = 
          bool spots = false, Rgb collar = Hex(0xe8534a)) {
     auto X = [&](float dx) { return x + dx * s * float(dir); };
     const float Y = ground;
-    c.Ellipse(X(-0.28f), Y - s * 0.08f, s * 0.2f, s * 0.09f, fur); // tail side paw
+    c.Ellipse(X(-0.28f), Y - s * 0.08f, s * 0.2f, s * 0.09f, fur);             // tail side paw
     c.Line(X(-0.42f), Y - s * 0.3f, X(-0.58f), Y - s * 0.55f, s * 0.09f, fur); // tail
-    c.Ellipse(X(-0.12f), Y - s * 0.28f, s * 0.32f, s * 0.27f, fur);             // body
+    c.Ellipse(X(-0.12f), Y - s * 0.28f, s * 0.32f, s * 0.27f, fur);            // body
     c.Ellipse(X(0.1f), Y - s * 0.45f, s * 0.17f, s * 0.3f, fur, 1, -0.35f * float(dir)); // chest
-    c.Rect(X(0.04f) - s * 0.05f, Y - s * 0.3f, X(0.04f) + s * 0.05f, Y, fur);  // front leg
-    c.Rect(X(0.2f) - s * 0.05f, Y - s * 0.3f, X(0.2f) + s * 0.05f, Y, fur);    // front leg
+    c.Rect(X(0.04f) - s * 0.05f, Y - s * 0.3f, X(0.04f) + s * 0.05f, Y, fur); // front leg
+    c.Rect(X(0.2f) - s * 0.05f, Y - s * 0.3f, X(0.2f) + s * 0.05f, Y, fur);   // front leg
     c.Ellipse(X(0.07f), Y - s * 0.02f, s * 0.08f, s * 0.04f, Mix(fur, Hex(0xffffff), 0.3f));
     c.Ellipse(X(0.23f), Y - s * 0.02f, s * 0.08f, s * 0.04f, Mix(fur, Hex(0xffffff), 0.3f));
-    c.Circle(X(0.2f), Y - s * 0.78f, s * 0.2f, fur);                           // head
-    c.Ellipse(X(0.38f), Y - s * 0.72f, s * 0.15f, s * 0.09f, fur);             // muzzle
-    c.Circle(X(0.51f), Y - s * 0.75f, s * 0.045f, Hex(0x2b2220));              // nose
-    c.Circle(X(0.27f), Y - s * 0.83f, s * 0.032f, Hex(0x2b2220));              // eye
+    c.Circle(X(0.2f), Y - s * 0.78f, s * 0.2f, fur);               // head
+    c.Ellipse(X(0.38f), Y - s * 0.72f, s * 0.15f, s * 0.09f, fur); // muzzle
+    c.Circle(X(0.51f), Y - s * 0.75f, s * 0.045f, Hex(0x2b2220));  // nose
+    c.Circle(X(0.27f), Y - s * 0.83f, s * 0.032f, Hex(0x2b2220));  // eye
     c.Circle(X(0.28f), Y - s * 0.84f, s * 0.011f, Hex(0xffffff));
     c.Ellipse(X(0.06f), Y - s * 0.78f, s * 0.08f, s * 0.17f, ear, 1, 0.3f * float(dir)); // ear
     c.Line(X(0.02f), Y - s * 0.6f, X(0.3f), Y - s * 0.6f, s * 0.06f, collar);
@@ -380,7 +388,8 @@ std::vector<Painter> Pictures() {
         Hill(c, 0.3f, 0.78f, 0.6f, Hex(0x9bd36e));
         Hill(c, 0.9f, 0.82f, 0.45f, Hex(0x7fc05a));
         for (int i = 0; i < 6; ++i)
-            c.Rect(float(i) / 6, 0.9f, float(i) / 6 + 0.16f, 0.93f, i % 2 ? Hex(0xe8c35a) : Hex(0x6aa84f));
+            c.Rect(float(i) / 6, 0.9f, float(i) / 6 + 0.16f, 0.93f,
+                   i % 2 ? Hex(0xe8c35a) : Hex(0x6aa84f));
         Balloon(c, 0.3f, 0.3f, 0.13f, Hex(0xe8534a), Hex(0xffd23f));
         Balloon(c, 0.68f, 0.42f, 0.09f, Hex(0x4aa3df), Hex(0xffffff));
         Balloon(c, 0.82f, 0.15f, 0.06f, Hex(0x8e5bd9), Hex(0x6ee7b7));
@@ -396,7 +405,8 @@ std::vector<Painter> Pictures() {
         c.Poly({{0.49f, 0.36f}, {0.49f, 0.69f}, {0.34f, 0.69f}}, Hex(0xf2e2c4));
         c.Poly({{0.51f, 0.3f}, {0.58f, 0.32f}, {0.51f, 0.34f}}, Hex(0xd7263d));
         for (int i = 0; i < 3; ++i)
-            c.Arc(0.2f + i * 0.05f, 0.25f + i * 0.03f, 0.012f, 0.018f, kPi * 1.1f, kPi * 1.9f, Hex(0x4a2e1a));
+            c.Arc(0.2f + i * 0.05f, 0.25f + i * 0.03f, 0.012f, 0.018f, kPi * 1.1f, kPi * 1.9f,
+                  Hex(0x4a2e1a));
     });
     // 5: a snowman on a moonlit winter night.
     p.push_back([](Canvas& c) {
@@ -428,7 +438,8 @@ std::vector<Painter> Pictures() {
         const uint32_t walls[] = {0xf4a340, 0x5cb85c, 0xe85a9b, 0x4aa3df, 0xffcc33};
         const uint32_t roofs[] = {0x9b3d2a, 0x7a3b2a, 0x5a3a6a, 0x3b4a6b, 0xa0522d};
         for (int i = 0; i < 5; ++i)
-            House(c, 0.1f + i * 0.2f, 0.75f, 0.18f, 0.24f + 0.05f * (i % 3), Hex(walls[i]), Hex(roofs[i]));
+            House(c, 0.1f + i * 0.2f, 0.75f, 0.18f, 0.24f + 0.05f * (i % 3), Hex(walls[i]),
+                  Hex(roofs[i]));
         c.Rect(0, 0.75f, 1, 0.82f, Hex(0xbdb6a8));
         c.Rect(0, 0.82f, 1, 1, Hex(0x5b5b66));
         for (int i = 0; i < 6; ++i)
@@ -454,9 +465,15 @@ std::vector<Painter> Pictures() {
         Cloud(c, 0.22f, 0.2f, 0.1f);
         for (int i = 0; i < 6; ++i) {
             const uint32_t cols[] = {0xe8534a, 0xffd23f, 0xe85a9b, 0xffffff, 0xf4a340, 0xb660e0};
-            c.Poly({{0, 0.62f + i * 0.065f}, {1, 0.55f + i * 0.075f}, {1, 0.6f + i * 0.075f}, {0, 0.67f + i * 0.065f}},
+            c.Poly({{0, 0.62f + i * 0.065f},
+                    {1, 0.55f + i * 0.075f},
+                    {1, 0.6f + i * 0.075f},
+                    {0, 0.67f + i * 0.065f}},
                    Hex(cols[i]));
-            c.Poly({{0, 0.67f + i * 0.065f}, {1, 0.6f + i * 0.075f}, {1, 0.625f + i * 0.075f}, {0, 0.69f + i * 0.065f}},
+            c.Poly({{0, 0.67f + i * 0.065f},
+                    {1, 0.6f + i * 0.075f},
+                    {1, 0.625f + i * 0.075f},
+                    {0, 0.69f + i * 0.065f}},
                    Hex(0x4f9d3a));
         }
         c.Poly({{0.6f, 0.6f}, {0.78f, 0.6f}, {0.74f, 0.28f}, {0.64f, 0.28f}}, Hex(0xc9a27a));
@@ -502,7 +519,8 @@ std::vector<Painter> Pictures() {
                 for (int wx = 0; wx < 3; ++wx)
                     if (r.Next() > 0.45f && 1 - h + 0.04f + wy * 0.05f < 0.97f)
                         c.Rect(x0 + 0.015f + wx * 0.032f, 1 - h + 0.04f + wy * 0.05f,
-                               x0 + 0.032f + wx * 0.032f, 1 - h + 0.065f + wy * 0.05f, Hex(0xffd86b));
+                               x0 + 0.032f + wx * 0.032f, 1 - h + 0.065f + wy * 0.05f,
+                               Hex(0xffd86b));
         }
     });
     // 11: a mountain lake among pine trees.
@@ -510,8 +528,15 @@ std::vector<Painter> Pictures() {
         c.Sky(Hex(0x5ea9e6), Hex(0xcde8fb));
         c.Poly({{0, 0.6f}, {0.3f, 0.2f}, {0.55f, 0.6f}}, Hex(0x7d8a9c));
         c.Poly({{0.3f, 0.6f}, {0.65f, 0.12f}, {1, 0.6f}}, Hex(0x6a788c));
-        c.Poly({{0.56f, 0.24f}, {0.65f, 0.12f}, {0.74f, 0.24f}, {0.68f, 0.22f}, {0.64f, 0.26f}, {0.6f, 0.22f}}, Hex(0xffffff));
-        c.Poly({{0.23f, 0.3f}, {0.3f, 0.2f}, {0.37f, 0.3f}, {0.32f, 0.28f}, {0.28f, 0.31f}}, Hex(0xffffff));
+        c.Poly({{0.56f, 0.24f},
+                {0.65f, 0.12f},
+                {0.74f, 0.24f},
+                {0.68f, 0.22f},
+                {0.64f, 0.26f},
+                {0.6f, 0.22f}},
+               Hex(0xffffff));
+        c.Poly({{0.23f, 0.3f}, {0.3f, 0.2f}, {0.37f, 0.3f}, {0.32f, 0.28f}, {0.28f, 0.31f}},
+               Hex(0xffffff));
         c.Rect(0, 0.6f, 1, 1, Hex(0x3f8fc4));
         c.Poly({{0, 0.6f}, {0.3f, 0.95f}, {0.55f, 0.6f}}, Hex(0x5f8fb4), 0.6f);
         c.Poly({{0.3f, 0.6f}, {0.65f, 1.05f}, {1, 0.6f}}, Hex(0x5a86ab), 0.6f);
@@ -519,18 +544,24 @@ std::vector<Painter> Pictures() {
         for (int i = 0; i < 8; ++i)
             Pine(c, 0.03f + i * 0.135f, 0.62f, 0.22f + 0.06f * (i % 3));
         for (int i = 0; i < 4; ++i)
-            c.Line(0.15f + i * 0.2f, 0.75f + i * 0.05f, 0.25f + i * 0.2f, 0.75f + i * 0.05f, 0.006f, Hex(0xd6f0ff));
+            c.Line(0.15f + i * 0.2f, 0.75f + i * 0.05f, 0.25f + i * 0.2f, 0.75f + i * 0.05f, 0.006f,
+                   Hex(0xd6f0ff));
     });
     // 12: fish and bubbles under the sea.
     p.push_back([](Canvas& c) {
         c.Sky(Hex(0x2fa8d8), Hex(0x0b4f7a));
         for (int i = 0; i < 5; ++i)
-            c.Poly({{0.1f + i * 0.2f, 0}, {0.18f + i * 0.2f, 0}, {0.05f + i * 0.22f, 0.7f}}, Hex(0x9fe3ff), 0.15f);
+            c.Poly({{0.1f + i * 0.2f, 0}, {0.18f + i * 0.2f, 0}, {0.05f + i * 0.22f, 0.7f}},
+                   Hex(0x9fe3ff), 0.15f);
         c.Ellipse(0.5f, 1.02f, 0.7f, 0.12f, Hex(0xe8d39a));
         for (int i = 0; i < 4; ++i)
-            c.Line(0.1f + i * 0.25f, 0.95f, 0.08f + i * 0.25f + 0.03f * (i % 2), 0.7f, 0.025f, Hex(0x3c9a5f));
+            c.Line(0.1f + i * 0.25f, 0.95f, 0.08f + i * 0.25f + 0.03f * (i % 2), 0.7f, 0.025f,
+                   Hex(0x3c9a5f));
         auto fish = [&](float x, float y, float s, Rgb a, Rgb b, int dir) {
-            c.Poly({{x - dir * s * 0.9f, y}, {x - dir * s * 1.4f, y - s * 0.45f}, {x - dir * s * 1.4f, y + s * 0.45f}}, a);
+            c.Poly({{x - dir * s * 0.9f, y},
+                    {x - dir * s * 1.4f, y - s * 0.45f},
+                    {x - dir * s * 1.4f, y + s * 0.45f}},
+                   a);
             c.Ellipse(x, y, s, s * 0.55f, a);
             c.Ellipse(x, y, s * 0.25f, s * 0.5f, b);
             c.Circle(x + dir * s * 0.55f, y - s * 0.12f, s * 0.1f, Hex(0x1a1a1a));
@@ -539,8 +570,8 @@ std::vector<Painter> Pictures() {
         fish(0.7f, 0.5f, 0.12f, Hex(0xffd23f), Hex(0x4aa3df), -1);
         fish(0.35f, 0.68f, 0.07f, Hex(0xe85a9b), Hex(0xffe0ef), 1);
         for (int i = 0; i < 9; ++i)
-            c.Arc(0.82f - (i % 3) * 0.02f, 0.2f + i * 0.035f, 0.008f + 0.002f * (i % 3), 0.013f + 0.002f * (i % 3), 0, 2 * kPi,
-                  Hex(0xe0f7ff));
+            c.Arc(0.82f - (i % 3) * 0.02f, 0.2f + i * 0.035f, 0.008f + 0.002f * (i % 3),
+                  0.013f + 0.002f * (i % 3), 0, 2 * kPi, Hex(0xe0f7ff));
     });
     // 13: a dog asleep in its kennel in the yard.
     p.push_back([](Canvas& c) {
@@ -572,10 +603,11 @@ std::vector<Painter> Pictures() {
         const uint32_t cols[] = {0xd9481c, 0xf28c28, 0xf2c230, 0xb5301b};
         Lcg r{14};
         for (int i = 0; i < 16; ++i)
-            c.Circle(0.5f + r.Range(-0.28f, 0.28f), 0.33f + r.Range(-0.17f, 0.12f), r.Range(0.07f, 0.12f),
-                     Hex(cols[i % 4]));
+            c.Circle(0.5f + r.Range(-0.28f, 0.28f), 0.33f + r.Range(-0.17f, 0.12f),
+                     r.Range(0.07f, 0.12f), Hex(cols[i % 4]));
         for (int i = 0; i < 22; ++i)
-            c.Ellipse(r.Next(), 0.5f + r.Next() * 0.48f, 0.018f, 0.009f, Hex(cols[i % 4]), 1, r.Range(0, 3));
+            c.Ellipse(r.Next(), 0.5f + r.Next() * 0.48f, 0.018f, 0.009f, Hex(cols[i % 4]), 1,
+                      r.Range(0, 3));
     });
     // 15: the beach with a striped umbrella.
     p.push_back([](Canvas& c) {
@@ -688,7 +720,10 @@ std::vector<Painter> Pictures() {
             c.Circle(x, g - s * 0.9f, s * 0.2f, Hex(0x1f2a36));
             c.Circle(x - s * 0.07f, g - s * 0.93f, s * 0.04f, Hex(0xffffff));
             c.Circle(x + s * 0.07f, g - s * 0.93f, s * 0.04f, Hex(0xffffff));
-            c.Poly({{x - s * 0.06f, g - s * 0.86f}, {x + s * 0.06f, g - s * 0.86f}, {x, g - s * 0.76f}}, Hex(0xff9f1a));
+            c.Poly({{x - s * 0.06f, g - s * 0.86f},
+                    {x + s * 0.06f, g - s * 0.86f},
+                    {x, g - s * 0.76f}},
+                   Hex(0xff9f1a));
             c.Ellipse(x - s * 0.12f, g, s * 0.1f, s * 0.04f, Hex(0xff9f1a));
             c.Ellipse(x + s * 0.12f, g, s * 0.1f, s * 0.04f, Hex(0xff9f1a));
         };
@@ -705,12 +740,14 @@ std::vector<Painter> Pictures() {
         c.Ellipse(0.58f, 0.52f, 0.08f, 0.035f, Hex(0x4fa34a), 1, 0.5f);
         for (int i = 0; i < 16; ++i) {
             const float a = float(i) * kPi / 8;
-            c.Ellipse(0.5f + std::cos(a) * 0.13f, 0.33f + std::sin(a) * 0.13f, 0.075f, 0.035f, Hex(0xffc61a), 1, a);
+            c.Ellipse(0.5f + std::cos(a) * 0.13f, 0.33f + std::sin(a) * 0.13f, 0.075f, 0.035f,
+                      Hex(0xffc61a), 1, a);
         }
         c.Circle(0.5f, 0.33f, 0.1f, Hex(0x6b3e1e));
         Lcg r{21};
         for (int i = 0; i < 24; ++i)
-            c.Circle(0.5f + r.Range(-0.07f, 0.07f), 0.33f + r.Range(-0.07f, 0.07f), 0.008f, Hex(0x3a2010));
+            c.Circle(0.5f + r.Range(-0.07f, 0.07f), 0.33f + r.Range(-0.07f, 0.07f), 0.008f,
+                     Hex(0x3a2010));
         c.Poly({{0.36f, 0.72f}, {0.64f, 0.72f}, {0.6f, 0.95f}, {0.4f, 0.95f}}, Hex(0x3b7dd8));
         c.Rect(0.34f, 0.7f, 0.66f, 0.75f, Hex(0x2f64b0));
     });
@@ -726,8 +763,10 @@ std::vector<Painter> Pictures() {
         c.Line(0.6f, 0.46f, 0.25f, 0.9f, 0.005f, Hex(0x555555));
         for (int i = 0; i < 4; ++i) {
             const float y = 0.5f + i * 0.07f;
-            c.Line(0.6f + (i % 2) * 0.03f, y, 0.63f - (i % 2) * 0.03f, y + 0.07f, 0.006f, Hex(0x555555));
-            c.Poly({{0.6f, y + 0.02f}, {0.64f, y + 0.04f}, {0.6f, y + 0.06f}}, i % 2 ? Hex(0x4aa3df) : Hex(0x5cb85c));
+            c.Line(0.6f + (i % 2) * 0.03f, y, 0.63f - (i % 2) * 0.03f, y + 0.07f, 0.006f,
+                   Hex(0x555555));
+            c.Poly({{0.6f, y + 0.02f}, {0.64f, y + 0.04f}, {0.6f, y + 0.06f}},
+                   i % 2 ? Hex(0x4aa3df) : Hex(0x5cb85c));
         }
         Dog(c, 0.28f, 0.95f, 0.26f, Hex(0x8a5a3a), Hex(0x5a3820), 1);
     });
@@ -751,7 +790,8 @@ std::vector<Painter> Pictures() {
         c.Sky(Hex(0x1b3c73), Hex(0x060f26));
         auto jelly = [&](float x, float y, float s, Rgb col) {
             for (int i = 0; i < 5; ++i)
-                c.Line(x - s * 0.6f + i * s * 0.3f, y, x - s * 0.6f + i * s * 0.3f + s * 0.1f * (i % 2 ? 1 : -1), y + s * 1.6f,
+                c.Line(x - s * 0.6f + i * s * 0.3f, y,
+                       x - s * 0.6f + i * s * 0.3f + s * 0.1f * (i % 2 ? 1 : -1), y + s * 1.6f,
                        s * 0.08f, col, 0.7f);
             c.Arc(x, y, 0, s, kPi, 2 * kPi, col, 0.9f);
             c.Arc(x, y, s * 0.5f, s * 0.75f, kPi * 1.2f, kPi * 1.5f, Hex(0xffffff), 0.5f);
@@ -774,7 +814,8 @@ std::vector<Painter> Pictures() {
         c.Ellipse(0.8f, 0.3f, 0.09f, 0.03f, Hex(0xff4f7a), 1, -0.3f);
         c.Ellipse(0.8f, 0.29f, 0.05f, 0.015f, Hex(0xffa3bc), 1, -0.3f);
         for (int i = 0; i < 3; ++i)
-            c.Line(0.9f + i * 0.02f, 0.25f + i * 0.02f, 0.96f + i * 0.02f, 0.23f + i * 0.02f, 0.006f, Hex(0xffffff));
+            c.Line(0.9f + i * 0.02f, 0.25f + i * 0.02f, 0.96f + i * 0.02f, 0.23f + i * 0.02f,
+                   0.006f, Hex(0xffffff));
     });
     // 26: a cherry tree in blossom.
     p.push_back([](Canvas& c) {
@@ -785,10 +826,11 @@ std::vector<Painter> Pictures() {
         c.Line(0.51f, 0.55f, 0.72f, 0.4f, 0.03f, Hex(0x4a2e24));
         Lcg r{26};
         for (int i = 0; i < 18; ++i)
-            c.Circle(0.5f + r.Range(-0.32f, 0.32f), 0.35f + r.Range(-0.18f, 0.12f), r.Range(0.07f, 0.11f),
-                     i % 3 ? Hex(0xffb7d0) : Hex(0xff93b8));
+            c.Circle(0.5f + r.Range(-0.32f, 0.32f), 0.35f + r.Range(-0.18f, 0.12f),
+                     r.Range(0.07f, 0.11f), i % 3 ? Hex(0xffb7d0) : Hex(0xff93b8));
         for (int i = 0; i < 25; ++i)
-            c.Ellipse(r.Next(), 0.55f + r.Next() * 0.42f, 0.012f, 0.007f, Hex(0xffc7da), 1, r.Range(0, 3));
+            c.Ellipse(r.Next(), 0.55f + r.Next() * 0.42f, 0.012f, 0.007f, Hex(0xffc7da), 1,
+                      r.Range(0, 3));
     });
     // 27: red mushrooms in the forest.
     p.push_back([](Canvas& c) {
@@ -913,17 +955,41 @@ void Icon(Canvas& c, int i) {
     c.RoundRect(0.04f, 0.04f, 0.96f, 0.5f, 0.2f, Hex(0xffffff), 0.12f);
     const Rgb w = Hex(0xffffff);
     switch (i % 10) {
-    case 0: c.Star(0.5f, 0.52f, 0.3f, w); break;
-    case 1: c.Circle(0.5f, 0.5f, 0.26f, w); c.Circle(0.5f, 0.5f, 0.12f, base); break;
-    case 2: c.Poly({{0.5f, 0.2f}, {0.8f, 0.75f}, {0.2f, 0.75f}}, w); break;
-    case 3: Sun(c, 0.5f, 0.5f, 0.16f, w); break;
-    case 4: c.Circle(0.42f, 0.5f, 0.24f, w); c.Circle(0.52f, 0.44f, 0.22f, base); break; // moon
-    case 5: c.Circle(0.38f, 0.42f, 0.14f, w); c.Circle(0.62f, 0.42f, 0.14f, w);
-            c.Poly({{0.25f, 0.48f}, {0.75f, 0.48f}, {0.5f, 0.8f}}, w); break; // heart
-    case 6: for (int k = 0; k < 3; ++k) c.Arc(0.5f, 0.78f, 0.12f + k * 0.12f, 0.18f + k * 0.12f, kPi, 2 * kPi, w); break;
-    case 7: c.Poly({{0.5f, 0.18f}, {0.8f, 0.5f}, {0.5f, 0.82f}, {0.2f, 0.5f}}, w); break;
-    case 8: Dog(c, 0.45f, 0.85f, 0.6f, w, Mix(base, w, 0.5f), 1, false, Hex(0xffd23f)); break;
-    case 9: Tree(c, 0.5f, 0.85f, 0.75f, w, w); break;
+    case 0:
+        c.Star(0.5f, 0.52f, 0.3f, w);
+        break;
+    case 1:
+        c.Circle(0.5f, 0.5f, 0.26f, w);
+        c.Circle(0.5f, 0.5f, 0.12f, base);
+        break;
+    case 2:
+        c.Poly({{0.5f, 0.2f}, {0.8f, 0.75f}, {0.2f, 0.75f}}, w);
+        break;
+    case 3:
+        Sun(c, 0.5f, 0.5f, 0.16f, w);
+        break;
+    case 4:
+        c.Circle(0.42f, 0.5f, 0.24f, w);
+        c.Circle(0.52f, 0.44f, 0.22f, base);
+        break; // moon
+    case 5:
+        c.Circle(0.38f, 0.42f, 0.14f, w);
+        c.Circle(0.62f, 0.42f, 0.14f, w);
+        c.Poly({{0.25f, 0.48f}, {0.75f, 0.48f}, {0.5f, 0.8f}}, w);
+        break; // heart
+    case 6:
+        for (int k = 0; k < 3; ++k)
+            c.Arc(0.5f, 0.78f, 0.12f + k * 0.12f, 0.18f + k * 0.12f, kPi, 2 * kPi, w);
+        break;
+    case 7:
+        c.Poly({{0.5f, 0.18f}, {0.8f, 0.5f}, {0.5f, 0.82f}, {0.2f, 0.5f}}, w);
+        break;
+    case 8:
+        Dog(c, 0.45f, 0.85f, 0.6f, w, Mix(base, w, 0.5f), 1, false, Hex(0xffd23f));
+        break;
+    case 9:
+        Tree(c, 0.5f, 0.85f, 0.75f, w, w);
+        break;
     }
     if (i >= 10)
         c.Circle(0.8f, 0.2f, 0.08f, Hex(0xffd23f));
@@ -963,7 +1029,8 @@ bool Write(Canvas& c, const std::filesystem::path& file) {
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path root = std::filesystem::path(argc > 1 ? argv[1] : "content") / "resources";
+    const std::filesystem::path root =
+        std::filesystem::path(argc > 1 ? argv[1] : "content") / "resources";
     bool ok = true;
     const auto pictures = Pictures();
     for (size_t i = 0; i < pictures.size(); ++i) {
@@ -983,8 +1050,9 @@ int main(int argc, char** argv) {
         for (int on = 0; on < 2; ++on) {
             Canvas c(64);
             VolumeIcon(c, music, on);
-            ok &= Write(c, root / "PuzzleMenu" /
-                               (std::string(music ? "Music" : "Sound") + (on ? "On" : "Off") + ".png"));
+            ok &= Write(
+                c, root / "PuzzleMenu" /
+                       (std::string(music ? "Music" : "Sound") + (on ? "On" : "Off") + ".png"));
         }
     if (argc > 2) {
         Canvas sheet(6 * 124); // the pictures, then the icons in the free cells
