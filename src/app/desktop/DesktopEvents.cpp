@@ -110,7 +110,14 @@ void Session::PumpEvents() {
         }
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+            if (e.button.which == SDL_TOUCH_MOUSEID)
+                break;
+            if (e.button.button == SDL_BUTTON_RIGHT) { // right-drag orbits the camera
+                if (in && !(overlayMouse && e.type == SDL_MOUSEBUTTONDOWN))
+                    in->OrbitButton(e.type == SDL_MOUSEBUTTONDOWN);
+                break;
+            }
+            if (e.button.button != SDL_BUTTON_LEFT)
                 break;
             if (overlayMouse && e.type == SDL_MOUSEBUTTONDOWN)
                 break;
@@ -120,6 +127,11 @@ void Session::PumpEvents() {
         case SDL_MOUSEMOTION:
             if (e.motion.which == SDL_TOUCH_MOUSEID)
                 break;
+            if (in && (e.motion.state & SDL_BUTTON_RMASK)) {
+                const Vec2 a = ToPixels(0, 0),
+                           b = ToPixels(float(e.motion.xrel), float(e.motion.yrel));
+                in->OrbitDrag(b - a);
+            }
             HandlePointer(InputSystem::kMouseFinger, 1,
                           ToPixels(float(e.motion.x), float(e.motion.y)));
             break;
@@ -168,6 +180,10 @@ void Session::PumpEvents() {
                 in->SetGamepadAxis(GamepadAxis::LeftX, float(e.caxis.value) / 32767.0f);
             else if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) // SDL's y grows downwards
                 in->SetGamepadAxis(GamepadAxis::LeftY, -float(e.caxis.value) / 32767.0f);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTX) // the camera orbit
+                in->SetGamepadAxis(GamepadAxis::RightX, float(e.caxis.value) / 32767.0f);
+            else if (e.caxis.axis == SDL_CONTROLLER_AXIS_RIGHTY)
+                in->SetGamepadAxis(GamepadAxis::RightY, -float(e.caxis.value) / 32767.0f);
             break;
         case SDL_CONTROLLERBUTTONDOWN:
         case SDL_CONTROLLERBUTTONUP: {

@@ -58,6 +58,17 @@ struct ControlStick {
     static Vec2 Value();
 };
 
+/// The camera orbit the player asks for: on the desktop, dragging with the right mouse button
+/// or pushing the gamepad's right stick. Camera rigs read it; nothing else should.
+struct CameraOrbit {
+    /// Mouse drag of this frame in pixels (x right, y up); (0, 0) unless the button is held.
+    static Vec2 Drag();
+    /// Right stick, each axis -1..1, dead zone removed.
+    static Vec2 Stick();
+    /// The player holds the orbit (button down or stick pushed): the camera stays put.
+    static bool Held();
+};
+
 /// The four on-screen action buttons, numbered 1..4 (other numbers read false).
 struct ActionButton {
     static constexpr int kCount = 4;

@@ -10,6 +10,11 @@
 //   tap X Y                   runs one frame with a finger down at (X, Y) and one in which
 //                             it ends
 //   key NAME down|up          a desktop key (W, A, S, D, Up, Down, Left, Right, Space, J, K, L, …)
+//   orbit drag DX DY          the camera orbit's mouse: button down, dragged by (DX, DY) pixels
+//                             (y up) over one frame, let go in the next
+//   orbit hold|let-go         the orbit's mouse button held down (no drag) or let go
+//   orbit stick X Y           the orbit as a stick (as the gamepad's right stick), each -1..1,
+//                             until changed ("orbit stick 0 0" lets go); runs no frame
 // stick, press, touch and key run no frame themselves (follow them with frames/wait).
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Script.h"
@@ -147,6 +152,40 @@ QB_SCRIPT_COMMAND(key, [](ScriptContext& ctx, const ScriptArgs& a) {
         return ctx.Fail("unknown key '" + a[0] +
                         "' (W A S D Up Down Left Right Space J K L Escape Enter Tab Backspace)");
     s->SetKey(k, dir == "down");
+    return true;
+});
+
+QB_SCRIPT_COMMAND(orbit, [](ScriptContext& ctx, const ScriptArgs& a) {
+    auto* s = Sys(ctx);
+    if (!s)
+        return false;
+    const char* usage = "usage: orbit drag DX DY | orbit hold | orbit let-go | orbit stick X Y";
+    if (a.size() == 1 && (a[0] == "hold" || a[0] == "let-go")) {
+        s->OrbitButton(a[0] == "hold");
+        return true;
+    }
+    if (a.size() != 3)
+        return ctx.Fail(usage);
+    Vec2 v;
+    if (!Number(ctx, a[1], "x", v.x) || !Number(ctx, a[2], "y", v.y))
+        return false;
+    if (a[0] == "stick") {
+        if (std::abs(v.x) > 1 || std::abs(v.y) > 1)
+            return ctx.Fail("orbit stick values must lie in -1..1");
+        s->SetScriptOrbitStick(v);
+        return true;
+    }
+    if (a[0] != "drag")
+        return ctx.Fail(usage);
+    s->OrbitButton(true);
+    s->OrbitDrag(v);
+    ctx.framesToRun = 1;
+    ctx.afterFrames.push_back([](ScriptContext& c) {
+        if (auto* sys = c.engine.GetSystem<InputSystem>())
+            sys->OrbitButton(false);
+        c.framesToRun = 1;
+        return true;
+    });
     return true;
 });
 

@@ -33,6 +33,18 @@ void InputSystem::OnFrameStart() {
     ApplyTouchEvents();
     scroll_ = pendingScroll_;
     pendingScroll_ = Vec2(0);
+    orbitDrag_ = pendingOrbitDrag_;
+    pendingOrbitDrag_ = Vec2(0);
+    {
+        const Vec2 pad = DeadZoned(
+            {padAxis_[size_t(GamepadAxis::RightX)], padAxis_[size_t(GamepadAxis::RightY)]});
+        const Vec2 script = ClampStick(scriptOrbit_);
+        orbitStick_ = glm::dot(pad, pad) >= glm::dot(script, script) ? pad : script;
+        const bool mouse = orbitMouse_.Sample();
+        orbitHeld_ = mouse || glm::dot(orbitStick_, orbitStick_) > 0;
+        if (!mouse)
+            orbitDrag_ = Vec2(0);
+    }
 
     keyBefore_ = keyNow_;
     for (size_t i = 0; i < keyLatch_.size(); ++i)
@@ -135,7 +147,10 @@ Vec2 InputSystem::KeyboardStick() const {
 }
 
 Vec2 InputSystem::GamepadStick() const {
-    Vec2 v{padAxis_[size_t(GamepadAxis::LeftX)], padAxis_[size_t(GamepadAxis::LeftY)]};
+    return DeadZoned({padAxis_[size_t(GamepadAxis::LeftX)], padAxis_[size_t(GamepadAxis::LeftY)]});
+}
+
+Vec2 InputSystem::DeadZoned(Vec2 v) {
     const float len = glm::length(v);
     if (len <= kGamepadDeadZone)
         return Vec2(0);
@@ -290,6 +305,19 @@ bool Input::controlsEnabled() {
 void Input::SetControlsEnabled(bool on) {
     if (auto* s = InputSystem::Get())
         s->SetControlsEnabled(on);
+}
+
+Vec2 CameraOrbit::Drag() {
+    auto* s = InputSystem::Get();
+    return s ? s->orbitDrag() : Vec2(0);
+}
+Vec2 CameraOrbit::Stick() {
+    auto* s = InputSystem::Get();
+    return s ? s->orbitStick() : Vec2(0);
+}
+bool CameraOrbit::Held() {
+    auto* s = InputSystem::Get();
+    return s && s->orbitHeld();
 }
 
 float ControlStick::X() {

@@ -44,6 +44,10 @@ public:
     /// Desktop mouse wheel turned: `delta` in notches (x right, y away from the player);
     /// turns between two frames add up and are seen in the next frame.
     void MouseWheel(Vec2 delta) { pendingScroll_ += delta; }
+    /// Desktop mouse: the orbit button (the right one) held or let go.
+    void OrbitButton(bool down) { orbitMouse_.Set(down); }
+    /// Desktop mouse moved by `pixels` (x right, y up) while the orbit button is held.
+    void OrbitDrag(Vec2 pixels) { pendingOrbitDrag_ += pixels; }
 
     // --- Keys and gamepad (front end, scripts) -------------------------------------------
     void SetKey(Key k, bool down);
@@ -61,6 +65,8 @@ public:
     void SetScriptStick(Vec2 value);
     void SetScriptButton(int n, bool down);
     bool ScriptButtonHeld(int n) const;
+    /// The camera orbit as a stick (the gamepad's right stick stands in), each axis -1..1.
+    void SetScriptOrbitStick(Vec2 value) { scriptOrbit_ = value; }
 
     // --- Switch ------------------------------------------------------------------------------
     void SetControlsEnabled(bool on) { controlsEnabled_ = on; }
@@ -75,6 +81,11 @@ public:
     /// Wheel notches turned since the previous frame (0 when none).
     Vec2 scrollDelta() const { return scroll_; }
     Vec2 stick() const { return stick_; }
+    /// Camera orbit of this frame: mouse drag in pixels, stick (right stick or script) -1..1,
+    /// and whether the player holds the orbit at all (button held or stick pushed).
+    Vec2 orbitDrag() const { return orbitDrag_; }
+    Vec2 orbitStick() const { return orbitStick_; }
+    bool orbitHeld() const { return orbitHeld_; }
     bool ButtonHeld(int n) const;
     bool ButtonPressedThisFrame(int n) const;
     bool ButtonReleasedThisFrame(int n) const;
@@ -108,6 +119,8 @@ private:
     void ApplyTouchEvents();
     Vec2 KeyboardStick() const;
     Vec2 GamepadStick() const;
+    /// A gamepad stick with the radial dead zone taken out, rescaled to still reach 1.
+    static Vec2 DeadZoned(Vec2 v);
 
     Engine& engine_;
     std::vector<Touch> touches_;
@@ -115,6 +128,9 @@ private:
     Vec2 hover_{0};
     bool hasHover_ = false;
     Vec2 pendingScroll_{0}, scroll_{0};
+    Latch orbitMouse_;
+    Vec2 pendingOrbitDrag_{0}, orbitDrag_{0}, orbitStick_{0}, scriptOrbit_{0};
+    bool orbitHeld_ = false;
     bool mouseDown_ = false;
 
     std::array<Latch, size_t(Key::Count)> keyLatch_{};

@@ -33,7 +33,7 @@ Key KeyFromName(std::string_view name);
 const char* KeyName(Key k);
 
 /// Gamepad controls, named after the usual game-controller layout.
-enum class GamepadAxis { LeftX, LeftY, Count };
+enum class GamepadAxis { LeftX, LeftY, RightX, RightY, Count };
 enum class GamepadButton { A, B, X, Y, Count };
 
 } // namespace qb

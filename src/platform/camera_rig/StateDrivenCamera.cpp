@@ -2,6 +2,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics.h"
 
 #if __has_include("engine/animation/Animator.h")
 #include "engine/animation/Animator.h"
@@ -19,7 +21,11 @@ QB_REFLECT(VirtualCamera, qb::Component,
                    QB_FIELD(trackedObjectOffset) QB_FIELD(aimDamping));
 QB_REFLECT(StateDrivenCamera, qb::Component,
            QB_FIELD(Follow) QB_FIELD(LookAt) QB_FIELD(AnimatedTarget) QB_FIELD(layerIndex)
-               QB_FIELD(state) QB_FIELD(mainCamera));
+               QB_FIELD(state) QB_FIELD(mainCamera) QB_FIELD(collisionLayers) QB_FIELD(cameraRadius)
+                   QB_FIELD(collisionRelease) QB_FIELD(orbitEnabled) QB_FIELD(orbitDegreesPerPixel)
+                       QB_FIELD(orbitStickSpeed) QB_FIELD(orbitPitchMin) QB_FIELD(orbitPitchMax)
+                           QB_FIELD(orbitReturnDelay) QB_FIELD(orbitReturnTime) QB_FIELD(orbitYaw)
+                               QB_FIELD(orbitPitch));
 
 namespace {
 
@@ -128,6 +134,25 @@ VirtualCamera* StateDrivenCamera::LiveChild() const {
     return best ? best : first;
 }
 
+void StateDrivenCamera::UpdateOrbit(float dt) {
+    if (!orbitEnabled) {
+        orbitYaw = orbitPitch = 0;
+        return;
+    }
+    const Vec2 drag = CameraOrbit::Drag();
+    const Vec2 stick = CameraOrbit::Stick();
+    orbitYaw += drag.x * orbitDegreesPerPixel + stick.x * orbitStickSpeed * dt;
+    orbitPitch -= drag.y * orbitDegreesPerPixel + stick.y * orbitStickSpeed * dt;
+    orbitYaw = std::remainder(orbitYaw, 360.0f);
+    orbitPitch = std::clamp(orbitPitch, orbitPitchMin, orbitPitchMax);
+    sinceOrbit_ = CameraOrbit::Held() ? 0 : sinceOrbit_ + dt;
+    if (sinceOrbit_ > orbitReturnDelay) {
+        const float k = 1 - DampFactor(orbitReturnTime, dt);
+        orbitYaw = std::abs(orbitYaw) < 0.05f ? 0 : orbitYaw * k;
+        orbitPitch = std::abs(orbitPitch) < 0.05f ? 0 : orbitPitch * k;
+    }
+}
+
 void StateDrivenCamera::LateUpdate() {
     GameObject* follow = Follow.Get();
     GameObject* look = LookAt.Get();
@@ -143,16 +168,72 @@ void StateDrivenCamera::LateUpdate() {
         snapped_ = false;
         lastCamera_ = Ref<GameObject>(cam);
     }
+    const float dt = gameObject().engine().time().unscaledDeltaTime;
+    UpdateOrbit(dt);
+
     Transform& ct = cam->transform();
     const Transform& vt = live->transform();
-    if (!snapped_) {
-        ct.SetPositionAndRotation(vt.position(), vt.rotation());
-        snapped_ = true;
-        return;
+    Vec3 wantPos = vt.position();
+    Quat wantRot = vt.rotation();
+    // The point the camera turns round and tests walls from: above the target's feet.
+    GameObject* pivotTarget = live->Follow ? live->Follow.Get() : follow ? follow : look;
+    const bool hasPivot = pivotTarget != nullptr;
+    Vec3 pivot{0}, aim{0};
+    if (hasPivot) {
+        const Transform& pt = pivotTarget->transform();
+        pivot = pt.position() + Vec3(0, std::max(0.2f, live->trackedObjectOffset.y), 0);
+        GameObject* lookTarget = live->LookAt ? live->LookAt.Get() : look;
+        aim = lookTarget ? lookTarget->transform().position() +
+                               lookTarget->transform().rotation() * live->trackedObjectOffset
+                         : pivot;
+        if (orbitYaw != 0 || orbitPitch != 0) {
+            const Vec3 offset = wantPos - pivot;
+            Vec3 flat(offset.x, 0, offset.z);
+            const Vec3 right =
+                glm::length(flat) > 1e-4f ? glm::normalize(glm::cross(kUp, flat)) : Vec3(1, 0, 0);
+            const Quat turn = glm::angleAxis(glm::radians(orbitYaw), kUp) *
+                              glm::angleAxis(glm::radians(orbitPitch), right);
+            wantPos = pivot + turn * offset;
+            LookRotation(aim - wantPos, wantRot);
+        }
     }
-    const float dt = gameObject().engine().time().unscaledDeltaTime;
-    const Vec3 pos = glm::mix(ct.position(), vt.position(), DampFactor(live->positionDamping, dt));
-    const Quat rot = glm::slerp(ct.rotation(), vt.rotation(), DampFactor(live->aimDamping, dt));
+
+    Vec3 pos = wantPos;
+    Quat rot = wantRot;
+    if (snapped_) {
+        pos = glm::mix(ct.position(), wantPos, DampFactor(live->positionDamping, dt));
+        rot = glm::slerp(ct.rotation(), wantRot, DampFactor(live->aimDamping, dt));
+    }
+
+    // Walls: pull in along the line from the pivot; never through or into static geometry.
+    if (hasPivot) {
+        const Vec3 away = pos - pivot;
+        const float distance = glm::length(away);
+        if (distance > 1e-3f) {
+            const Vec3 dir = away / distance;
+            // Test a little beyond where the camera is headed, so that once the way is clear
+            // the allowance eases past the camera's distance instead of creeping up to it.
+            const float reach = std::max(distance, glm::length(wantPos - pivot)) + 0.5f;
+            RaycastHit hit;
+            float clear = reach;
+            if (Physics::SphereCast(pivot, cameraRadius, dir, hit, reach, uint32_t(collisionLayers),
+                                    QueryTriggerInteraction::Ignore, true))
+                clear = std::max(0.05f, hit.distance);
+            if (!snapped_ || clear < allowed_)
+                allowed_ = clear;
+            else
+                allowed_ += (clear - allowed_) * DampFactor(collisionRelease, dt);
+            if (allowed_ < distance) {
+                pos = pivot + dir * allowed_;
+                Quat aimed = rot;
+                if (LookRotation(aim - pos, aimed))
+                    rot = snapped_
+                              ? glm::slerp(ct.rotation(), aimed, DampFactor(live->aimDamping, dt))
+                              : aimed;
+            }
+        }
+    }
+    snapped_ = true;
     ct.SetPositionAndRotation(pos, rot);
 }
 

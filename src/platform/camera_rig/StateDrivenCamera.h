@@ -16,6 +16,15 @@
 // aim stage — look at the look-at target's point + trackedObjectOffset (target-local).
 // The main camera moves with exponential damping: `positionDamping` / `aimDamping` seconds
 // (of unscaled time) to close about 63 % of the gap; 0 snaps. The first frame snaps.
+//
+// Orbit: the player may swing the camera round the target (CameraOrbit: right-drag, right
+// stick) by `orbitYaw` / `orbitPitch` degrees; once let go for `orbitReturnDelay` seconds it
+// springs back behind the target over about `orbitReturnTime`.
+// Walls: the camera never sits inside static geometry. Each frame a sphere of `cameraRadius`
+// is cast on `collisionLayers` (static colliders only: not the dog, balls or cars) from the
+// target's pivot to where the camera would go; when it hits, the camera comes in to the hit
+// at once, and eases back out over `collisionRelease` seconds once the way is clear again,
+// so it neither clips nor jitters.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -61,6 +70,20 @@ public:
     /// The camera to move; empty: the active object tagged "MainCamera".
     Ref<GameObject> mainCamera;
 
+    // Walls.
+    int collisionLayers = 1 | (1 << 14) | (1 << 17); ///< "Default", "Obstacle", "Ground"
+    float cameraRadius = 0.25f;     ///< metres kept between the camera and any wall
+    float collisionRelease = 0.35f; ///< seconds to ease back out once clear
+    // Orbit.
+    bool orbitEnabled = true;
+    float orbitDegreesPerPixel = 0.25f;            ///< mouse drag
+    float orbitStickSpeed = 140;                   ///< degrees per second at full stick
+    float orbitPitchMin = -20, orbitPitchMax = 50; ///< degrees below / above the rest pose
+    float orbitReturnDelay = 0.6f;                 ///< seconds after letting go
+    float orbitReturnTime = 0.35f;                 ///< damping of the spring back, seconds
+    float orbitYaw = 0;   ///< current swing round the target, degrees (0 = behind it)
+    float orbitPitch = 0; ///< current swing up (+) or down, degrees
+
     void LateUpdate() override;
 
     void SetFollow(GameObject* go) { Follow = Ref<GameObject>(go); }
@@ -84,9 +107,15 @@ public:
     /// The state name the rig is following this frame ("" if none).
     std::string CurrentStateName() const;
 
+    /// How far the wall test lets the camera be from the pivot now (metres; large = free).
+    float allowedDistance() const { return allowed_; }
+
 private:
+    void UpdateOrbit(float dt);
     bool snapped_ = false;
     Ref<GameObject> lastCamera_;
+    float allowed_ = 1e6f;
+    float sinceOrbit_ = 1e6f;
 };
 
 } // namespace qb

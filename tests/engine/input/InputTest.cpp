@@ -72,6 +72,41 @@ TEST_F(InputTest, KeysAndGamepadDriveTheSameStick) {
     EXPECT_EQ(ControlStick::Value(), Vec2(0)) << "unplugging centres the stick";
 }
 
+TEST_F(InputTest, CameraOrbitComesFromTheRightDragAndTheRightStickOnly) {
+    // A drag without the orbit button is only a pointer move.
+    in.MouseMove({100, 100});
+    in.OrbitDrag({30, 0});
+    Frames(1);
+    EXPECT_EQ(CameraOrbit::Drag(), Vec2(0));
+    EXPECT_FALSE(CameraOrbit::Held());
+    // Held: the frame's drag, summed over the events since the last frame, then nothing.
+    in.OrbitButton(true);
+    in.OrbitDrag({30, -4});
+    in.OrbitDrag({10, 2});
+    Frames(1);
+    EXPECT_EQ(CameraOrbit::Drag(), Vec2(40, -2));
+    EXPECT_TRUE(CameraOrbit::Held());
+    Frames(1);
+    EXPECT_EQ(CameraOrbit::Drag(), Vec2(0));
+    EXPECT_TRUE(CameraOrbit::Held());
+    in.OrbitButton(false);
+    Frames(1);
+    EXPECT_FALSE(CameraOrbit::Held());
+    // The right stick, with the same dead zone as the left one; it never moves the dog.
+    in.SetGamepadAxis(GamepadAxis::RightX, 0.15f);
+    Frames(1);
+    EXPECT_EQ(CameraOrbit::Stick(), Vec2(0));
+    EXPECT_FALSE(CameraOrbit::Held());
+    in.SetGamepadAxis(GamepadAxis::RightX, 0.6f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(CameraOrbit::Stick().x, 0.5f);
+    EXPECT_TRUE(CameraOrbit::Held());
+    EXPECT_EQ(ControlStick::Value(), Vec2(0));
+    in.SetGamepadConnected(false);
+    Frames(1);
+    EXPECT_EQ(CameraOrbit::Stick(), Vec2(0));
+}
+
 TEST_F(InputTest, StickFollowsTheSourcePushedFurthest) {
     in.SetOnScreenStick({0.3f, 0});
     in.SetKey(Key::W, true);
