@@ -166,8 +166,10 @@ QB_SCRIPT_COMMAND(orbit, [](ScriptContext& ctx, const ScriptArgs& a) {
     }
     if (a.size() != 3)
         return ctx.Fail(usage);
+    ScriptArgs rest(a.begin() + 1, a.end());
+    ScriptArgReader r(ctx, rest, usage);
     Vec2 v;
-    if (!Number(ctx, a[1], "x", v.x) || !Number(ctx, a[2], "y", v.y))
+    if (!r.Float(v.x) || !r.Float(v.y) || !r.End())
         return false;
     if (a[0] == "stick") {
         if (std::abs(v.x) > 1 || std::abs(v.y) > 1)
