@@ -140,7 +140,11 @@ bool Quest::CanOffer() const {
     if (startQuest.empty())
         return true;
     QuestSystem* system = QuestSystem::Current();
-    return system && system->GetQuestState(startQuest) == startState;
+    if (!system)
+        return false;
+    const QuestState s = system->GetQuestState(startQuest);
+    // A quest done in an earlier run comes back abandoned: it still counts as successful.
+    return s == startState || (startState == QuestState::Successful && s == QuestState::Abandoned);
 }
 
 const QuestCounter* Quest::FindCounter(std::string_view name) const {

@@ -11,7 +11,9 @@
 //     "maxTimes": 1,                     // repeat limit: how often it can be done (≥ 1)
 //     "texts": { "waiting": "…", "active": "…", "successful": "…", "failed": "…" },
 //     "start": { "quest": "other_id", "state": 2 },   // offered only once that quest
-//                                                     // is in that state (number or name)
+//                                                     // is in that state (number or name;
+//                                                     // successful also takes abandoned,
+//                                                     // the state of a quest done earlier)
 //     "counters": [ { "name": "lamb", "message": "Deliver", "parameter": "Lamb",
 //                     "required": 1, "text": "Lamb brought home" } ],
 //     "success": ["lamb"],               // counters that must all reach their count
