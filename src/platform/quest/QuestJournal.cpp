@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventData.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
@@ -19,6 +20,26 @@ QB_REFLECT(QuestJournal, qb::Component,
 namespace {
 constexpr float kRowHeight = 96;
 constexpr float kListHeight = 330;
+constexpr float kWheelRows = 1; ///< rows moved per notch of the mouse wheel
+
+/// Scrolls the journal's list with the desktop mouse wheel.
+class QuestListWheel : public Component, public IScrollHandler {
+public:
+    Ref<ScrollRect> scroll;
+    Ref<RectTransform> content;
+    void OnScroll(PointerEventData& e) override {
+        ScrollRect* s = scroll.Get();
+        RectTransform* c = content.Get();
+        if (!s || !c)
+            return;
+        const float hidden = c->sizeDelta.y - kListHeight;
+        if (hidden <= 0)
+            return;
+        const float step = kWheelRows * kRowHeight / hidden;
+        s->SetVerticalNormalizedPosition(
+            std::clamp(s->verticalNormalizedPosition() + e.scrollDelta.y * step, 0.0f, 1.0f));
+    }
+};
 
 int Rank(QuestState s) {
     switch (s) {
@@ -52,7 +73,7 @@ void QuestJournal::Build() {
     card->AddComponent<Image>()->color = kCard;
     Label(*card, "Title", "Quest Journal", 40, TextAnchor::MiddleCenter, kInk, {0.5f, 1}, {0, -20},
           {760, 56});
-    GameObject* list = Box(*card, "List", {0.5f, 1}, {-30, -90}, {700, kListHeight});
+    GameObject* list = Box(*card, "List", {0.5f, 1}, {-40, -90}, {700, kListHeight});
     list->AddComponent<Image>()->color = {0.96f, 0.91f, 0.8f, 1};
     list->AddComponent<RectMask2D>();
     GameObject* content = Box(*list, "Content", {0.5f, 1}, {0, 0}, {700, kListHeight});
@@ -60,12 +81,16 @@ void QuestJournal::Build() {
     scroll->content = Ref<RectTransform>(content->GetComponent<RectTransform>());
     scroll->horizontal = false;
     scroll->movementType = ScrollRect::MovementType::Clamped;
+    auto* wheel = list->AddComponent<QuestListWheel>();
+    wheel->scroll = scroll;
+    wheel->content = content->GetComponent<RectTransform>();
     empty_ = Label(*list, "Empty", "No quests yet. Talk to your neighbour!", 28,
                    TextAnchor::MiddleCenter, kGrey, {0.5f, 0.5f}, {0, 0}, {660, 60});
-    MakeButton(*card, "UpButton", "Up", kBlue, {1, 1}, {-20, -90}, {70, 60},
-               [this] { ScrollUp(); });
-    MakeButton(*card, "DownButton", "Down", kBlue, {1, 1}, {-20, -90 - kListHeight + 60}, {70, 60},
-               [this] { ScrollDown(); });
+    MakeButton(
+        *card, "UpButton", "Up", kBlue, {1, 1}, {-16, -90}, {90, 60}, [this] { ScrollUp(); }, 22);
+    MakeButton(
+        *card, "DownButton", "Down", kBlue, {1, 1}, {-16, -90 - kListHeight + 60}, {90, 60},
+        [this] { ScrollDown(); }, 22);
     MakeButton(*card, "CloseButton", "Close", kOrange, {0.5f, 0}, {0, 24}, {220, 64},
                [this] { HideJournalWindow(); });
     window_ = root;

@@ -63,13 +63,14 @@ Text* Label(GameObject& parent, const std::string& name, const std::string& text
 }
 
 Button* MakeButton(GameObject& parent, const std::string& name, const std::string& caption,
-                   Color color, Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick) {
+                   Color color, Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick,
+                   int fontSize) {
     GameObject* go = Box(parent, name, anchor, pos, size);
     go->AddComponent<Image>()->color = color;
     Button* b = go->AddComponent<Button>();
     b->onClick.AddListener(std::move(onClick));
-    Label(*go, "Label", caption, 26, TextAnchor::MiddleCenter, {1, 1, 1, 1}, {0.5f, 0.5f}, {0, 0},
-          size);
+    Label(*go, "Label", caption, fontSize, TextAnchor::MiddleCenter, {1, 1, 1, 1}, {0.5f, 0.5f},
+          {0, 0}, size);
     return b;
 }
 

@@ -37,7 +37,8 @@ Text* Label(GameObject& parent, const std::string& name, const std::string& text
             TextAnchor align, Color color, Vec2 anchor, Vec2 pos, Vec2 boxSize);
 /// A coloured button with a white caption that calls `onClick`.
 Button* MakeButton(GameObject& parent, const std::string& name, const std::string& caption,
-                   Color color, Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick);
+                   Color color, Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick,
+                   int fontSize = 26);
 
 } // namespace questui
 } // namespace qb
