@@ -155,6 +155,7 @@ void PhysicsSystem::AddBody(Rigidbody& b) {
     def.useGravity = b.useGravity;
     def.drag = b.drag;
     def.angularDrag = b.angularDrag;
+    def.bounciness = b.bounciness;
     def.linearFactor = FactorsFor(b.constraints, kFreezePositionX);
     def.angularFactor = FactorsFor(b.constraints, kFreezeRotationX);
     def.position = b.transform().position();

@@ -313,6 +313,7 @@ Handle PhysicsWorld::CreateBody(const BodyDef& def) {
     b.rb->setUserIndex(h);
     b.rb->setUserIndex2(kKindBody);
     b.rb->setFriction(0.6f);
+    b.rb->setRestitution(def.bounciness);
     I.RebuildBody(h);
     return h;
 }
@@ -656,6 +657,9 @@ void PhysicsWorld::Impl::AddOwnObject(Handle h) {
     } else {
         flags |= btCollisionObject::CF_STATIC_OBJECT;
         c.object->forceActivationState(ISLAND_SLEEPING);
+        // Bullet multiplies the two restitutions: a static collider at 1 lets the body's own
+        // bounciness decide (and bodies at 0, the default, still never bounce).
+        c.object->setRestitution(1.0f);
     }
     c.object->setCollisionFlags(flags);
     c.object->setFriction(0.6f);

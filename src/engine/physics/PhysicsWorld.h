@@ -59,6 +59,9 @@ struct BodyDef {
     float angularDrag = 0.05f; ///< angular damping per second
     Vec3 linearFactor{1};      ///< 0 on an axis freezes motion along it
     Vec3 angularFactor{1};     ///< 0 on an axis freezes rotation about it
+    /// Restitution 0..1 (a ball: 0.6). Static colliders bounce as much as the body that hits
+    /// them; two bodies bounce by the product of theirs, so 0 (the default) never bounces.
+    float bounciness = 0.0f;
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0};
 };

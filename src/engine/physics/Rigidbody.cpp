@@ -11,7 +11,7 @@ namespace qb {
 
 QB_REFLECT(Rigidbody, Component,
            QB_FIELD(mass) QB_FIELD(drag) QB_FIELD(angularDrag) QB_FIELD(useGravity)
-               QB_FIELD(isKinematic) QB_FIELD(constraints));
+               QB_FIELD(isKinematic) QB_FIELD(constraints) QB_FIELD(bounciness));
 
 void Rigidbody::OnEnable() {
     if (auto* s = gameObject().engine().GetSystem<PhysicsSystem>())

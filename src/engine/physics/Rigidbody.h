@@ -39,6 +39,8 @@ public:
     bool useGravity = true;
     bool isKinematic = false;
     int constraints = kFreezeNone; ///< RigidbodyConstraints bits
+    /// Restitution 0..1, read when the body is created (a ball: 0.6; 0 never bounces).
+    float bounciness = 0.0f;
 
     void SetMass(float m);
     void SetDrag(float d);
