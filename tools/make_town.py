@@ -219,7 +219,7 @@ def sign(name, pos, yaw, mat):
 COURT = (-17.0, 0.0, -22.0)   # centre of the ball court
 HOOP_Z = 6.0                  # the hoop stands this far north of the court's centre
 RING_H = 2.6
-RING_R = 0.3
+RING_R = 0.38
 
 
 def court():
@@ -331,7 +331,14 @@ def baskets():
 
 
 def vegetable_components(kind, price, score):
-    return [{"type": "BoxCollider", "center": [0, 0.25, 0], "size": [0.8, 0.6, 0.8]}]
+    name = kind + " Basket"
+    return [{"type": "BoxCollider", "center": [0, 0.25, 0], "size": [0.8, 0.6, 0.8]},
+            {"type": "VegetableItem", "vegName": kind, "prices": price, "score": score, "vegObj": "Toys/" + kind,
+             "dropClip": "Audio/Gold"},
+            {"type": "TapTarget", "onTap": [{"target": name, "component": "VegetableItem", "method": "VegetableBasketClicked"},
+                                            {"target": "Vegetable Shop", "component": "VegShopControl",
+                                             "method": "VegetableBasketClicked", "arg": kind}]},
+            {"type": "MessageEvents", "messages": [{"message": "Buy", "parameter": kind}]}]
 
 
 SLED = (11.0, 0.0, -25.0)
@@ -402,8 +409,9 @@ SPOTS = {  # local to the house: (x, z)
     "Bowl": (-2.6, 4.2),
     "Bed": (3.2, 3.8),
     "Play": (3.2, -3.8),
-    "Pitch": (-2.2, -4.3),
+    "Pitch": (-0.9, -4.4),   # beside the machine, out of its line of fire
 }
+MACHINE = (-2.4, -5.0)     # the pitching machine, firing across the room (+z)
 
 
 def spot_looks():
@@ -489,7 +497,7 @@ def hoop_look():
         shape("Board", "box", (0, RING_H + 0.45, 0.2), (1.8, 1.1, 0.06), "Board"),
         shape("Square", "box", (0, RING_H + 0.3, 0.165), (0.6, 0.45, 0.01), "Hoop"),
         shape("Square In", "box", (0, RING_H + 0.3, 0.16), (0.5, 0.35, 0.01), "Board"),
-        shape("Net", "cone", (0, RING_H - 0.22, -RING_R - 0.05), (0.56, 0.45, 0.56), "Net", rot=(180, 0, 0)),
+        shape("Net", "cone", (0, RING_H - 0.42, -RING_R - 0.05), (0.76, 0.85, 0.76), "Net", rot=(180, 0, 0)),
     ]
     for i in range(12):
         a = math.radians(i * 30)
@@ -519,8 +527,11 @@ def town():
         lawn_look(),
     ] + lake() + baskets() + dog_house() + spot_looks()
     base, ride = carousel_look()
+    ride["children"].append({"name": "Ride Camera", "active": False, "position": [0, 2.2, -2.9], "rotation": [8, 90, 0],
+                             "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 300}]})
     objects.append(group("Carousel", CAROUSEL, base + [ride], components=[
-        {"type": "CapsuleCollider", "center": [0, 1.5, 0], "radius": 3.2, "height": 3.0}]))
+        {"type": "CapsuleCollider", "center": [0, 1.5, 0], "radius": 3.2, "height": 3.0},
+        {"type": "Animation", "clip": "Clips/Carousel", "playAutomatically": True}]))
     # Houses along the streets (their fronts face the street).
     row = [
         ("House W1", (-9.5, 0, -6.0), 90, "WallCream", "RoofRed"),
@@ -549,6 +560,140 @@ def town():
     return objects
 
 
+# ---- Play: the components of each place ----------------------------------------------------------
+
+def ball_court_play():
+    """The hoop's tagged colliders and trigger volumes, and the ball to throw."""
+    cx, _, cz = COURT
+    hz = cz + HOOP_Z
+    ring_z = hz - RING_R - 0.05
+    objs = [
+        solid("Court Floor", (cx, 0.02, cz), (12, 0.04, 16), tag="floor"),
+        solid("Hoop Board", (cx, RING_H + 0.45, hz + 0.2), (1.8, 1.1, 0.06), tag="board"),
+        solid("Hoop Pole", (cx, (RING_H + 0.8) / 2, hz + 0.9), (0.16, RING_H + 0.8, 0.16), tag="pole"),
+        {"name": "Ring Centre", "position": [cx, RING_H, ring_z]},
+        trigger_box("RingTrigger", (cx, RING_H - 0.02, ring_z), (0.56, 0.06, 0.56)),
+        # Well below the ring trigger (more than a ball and a step apart), so a falling ball
+        # always enters the ring's volume first.
+        trigger_box("NetTrigger", (cx, RING_H - 0.7, ring_z), (0.5, 0.3, 0.5)),
+        # The column under the ring: a ball that ends up slow and low in it fell past the ring.
+        trigger_box("PlayZone", (cx, 1.5, ring_z), (1.2, 3.0, 1.2)),
+    ]
+    for i in range(12):
+        a = math.radians(i * 30)
+        objs.append({"name": "Ring", "tag": "ring", "position": r3((cx + RING_R * math.cos(a), RING_H, ring_z + RING_R * math.sin(a))),
+                     "components": [{"type": "SphereCollider", "radius": 0.03}]})
+    for name, pos, size in [("Out North", (cx, 5, cz + 9.5), (14, 10, 1)), ("Out South", (cx, 5, cz - 9.5), (14, 10, 1)),
+                            ("Out West", (cx - 7.5, 5, cz), (1, 10, 18)), ("Out East", (cx + 7.5, 5, cz), (1, 10, 18))]:
+        objs.append(trigger_box("Court " + name, pos, size, tag="deadZone"))
+    # The ball waits on a stand (not "floor": only bounces after a throw count).
+    objs.append(solid("Ball Stand", (cx, 0.2, cz + 0.5), (0.5, 0.4, 0.5), look="Pole"))
+    objs.append(shape("Ball", "sphere", (cx, 0.55, cz + 0.5), (0.3, 0.3, 0.3), "Ball", tag="Ball", components=[
+        {"type": "SphereCollider", "radius": 0.5},
+        {"type": "Rigidbody", "mass": 0.6, "drag": 0.1, "angularDrag": 0.5, "bounciness": 0.6},
+        {"type": "AudioSource", "playOnAwake": False},
+        {"type": "BallControl", "ring": "Ring Centre", "whoosh": ["Audio/Jump"]},
+        {"type": "ThrowControl"}]))
+    return objs
+
+
+def market_play():
+    return [{"name": "Vegetable Shop", "position": r3(STALL), "components": [
+        {"type": "VegShopControl", "Vegetables": [k + " Basket" for k, _, _, _ in BASKETS]}]}]
+
+
+def sled_play():
+    """The sled: a body with a joint (connected to the dog when hitched), its rope and load."""
+    return [group("Sled", SLED, sled_look() + [
+        shape("Rope", "box", (0, 0.35, 0.2), (0.05, 0.05, 0.5), "Rope", active=False),
+        {"name": "Load", "position": [0, 0.4, -0.85]},
+        trigger_box("Hitch Area", (0, 0.5, -0.6), (2.6, 1.2, 3.4), components=[]),
+    ], rot=(0, 0, 0), components=[
+        {"type": "BoxCollider", "center": [0, 0.3, -0.85], "size": [0.8, 0.4, 1.3]},
+        {"type": "Rigidbody", "mass": 3, "angularDrag": 0.5, "constraints": 80},
+        {"type": "ConfigurableJoint"},
+        {"type": "SledControl", "RopeObj": "Sled/Rope", "conJoint": "Sled", "VegTrans": "Sled/Load"},
+        {"type": "MessageEvents", "messages": [{"message": "Hitch", "parameter": "Sled"}]}])]
+
+
+BOAT = (LAKE[0] + LAKE_W / 2 - 3.0, 0.45, LAKE[2] - 5.2)
+
+
+def boat_play():
+    hull = [
+        shape("Hull", "box", (0, 0, 0), (1.4, 0.5, 3.0), "Boat"),
+        shape("Bow", "ramp", (0, 0, 1.85), (1.4, 0.5, 0.7), "Boat", rot=(0, 180, 0)),
+        shape("Stripe", "box", (0, 0.12, 0), (1.42, 0.08, 3.02), "BoatStripe"),
+        shape("Bench", "box", (0, 0.3, -0.6), (1.3, 0.1, 0.4), "Wood"),
+        shape("Bench", "box", (0, 0.3, 0.7), (1.3, 0.1, 0.4), "Wood"),
+        shape("Oar", "box", (0.8, 0.3, 0), (0.06, 0.06, 2.0), "DarkWood", rot=(0, 15, 0)),
+    ]
+    boarding = {"name": "Boarding", "position": [0, 0, 0], "layer": "Boat", "components": [
+        {"type": "BoxCollider", "isTrigger": True, "size": [4.0, 2.0, 5.0]},
+        {"type": "AudioSource", "clip": "Audio/Splash", "playOnAwake": False},
+        {"type": "ScenDriveCarAction", "audioSource": "Boat/Boarding", "itemCollider": "Boat/Seat",
+         "shipController": "Boat"}]}
+    seat = {"name": "Seat", "layer": "Boat", "position": [0, 0.45, -0.3],
+            "components": [{"type": "BoxCollider", "size": [0.8, 0.4, 0.8]}]}
+    return [group("Boat", BOAT, hull + [boarding, seat], layer="Boat", components=[
+        {"type": "BoxCollider", "size": [1.4, 0.5, 3.4]},
+        {"type": "Rigidbody", "mass": 1, "drag": 0.5, "angularDrag": 2, "constraints": 80},
+        {"type": "ShipFloatAI", "waterLevel": WATER_Y, "floatHeight": 0.5, "bounceDamp": 0.3,
+         "buoyancyCentreOffset": [0, -0.15, 0]},
+        {"type": "ShipController", "enabled": False, "velocity": 4, "driveCar": "Boat/Boarding", "rig": "Boat"},
+        {"type": "MessageEvents", "messages": [{"message": "Ride", "parameter": "Boat"}]}])]
+
+
+SPOT_ACTIONS = {"Bowl": ("Eat", 4), "Bed": ("Sleep", 6), "Play": ("Tennis", 4), "Pitch": ("PitchMachine", 4)}
+
+
+def house_play():
+    hx, _, hz = HOUSE
+    objs = []
+    px, pz = MACHINE
+    objs.append(group("Pitching Machine", (hx + px, 0, hz + pz), [
+        shape("Stand", "cylinder", (0, 0.3, 0), (0.2, 0.6, 0.2), "Pole"),
+        shape("Body", "box", (0, 0.75, 0), (0.7, 0.45, 0.8), "Machine"),
+        shape("Barrel", "cylinder", (0, 0.85, 0.5), (0.22, 0.5, 0.22), "Pole", rot=(80, 0, 0)),
+        shape("Hopper", "cone", (0, 1.15, -0.15), (0.5, 0.35, 0.5), "TennisBall", rot=(180, 0, 0)),
+    ], components=[
+        {"type": "BoxCollider", "center": [0, 0.5, 0], "size": [0.7, 1.0, 0.8]},
+        {"type": "ScenePitchingMachineAction", "projectile": "Toys/PitchBall", "shootClip": "Audio/Jump"}]))
+    for key, (action, seconds) in SPOT_ACTIONS.items():
+        x, z = SPOTS[key]
+        spot = {"type": "InDoorControl", "ActionName": action, "actionTime": seconds}
+        if key == "Pitch":
+            spot["PitchingMachine"] = "Pitching Machine"
+            spot["canControl"] = True
+        objs.append(trigger_box(key + "Spot", (hx + x, 0.6, hz + z), (1.8, 1.2, 1.8), components=[
+            spot, {"type": "MessageEvents", "messages": [{"message": action, "parameter": "Spot"}]}]))
+    return objs
+
+
+def carousel_play():
+    cx, _, cz = CAROUSEL
+    return [
+        trigger_box("Carousel Gate", (cx, 0.6, cz - 4.3), (3.0, 1.2, 1.6), components=[
+            {"type": "ThemeEnterControl", "IsAutoExit": True, "AniSet": "Carousel",
+             "Sounds": "Carousel Music", "PlayCamera": "Carousel/Ride/Ride Camera"},
+            {"type": "MessageEvents", "messages": [{"message": "Ride", "parameter": "Carousel"}]}]),
+        {"name": "Carousel Music", "active": False, "position": r3(CAROUSEL),
+         "components": [{"type": "AudioSource", "clip": "Audio/Music/Menu", "loop": True}]},
+    ]
+
+
+def frisbee_play():
+    lx, _, lz = LAWN
+    w, d = LAWN_SIZE
+    return [
+        solid("Lawn Field", (lx, -0.05, lz), (w, 0.1, d)),
+        shape("Frisbee", "cylinder", (lx, 0.05, lz - d / 2 + 2.5), (0.5, 0.05, 0.5), "Frisbee", tag="Frisbee", components=[
+            {"type": "BoxCollider", "size": [1.6, 4.0, 1.6]},
+            {"type": "ToyFrisbee", "floor": "Lawn Field", "distance_y": 0.05,
+             "frisbeeshoot": "Audio/Jump", "frisbeedown": "Audio/Click"}]),
+    ]
+
+
 def play_layer():
     """Ground, cameras, sound and the player loader."""
     def rig(name, offset, active):
@@ -557,7 +702,7 @@ def play_layer():
                 "children": [{"name": "Follow Cam", "components": [{
                     "type": "VirtualCamera", "followOffset": offset, "trackedObjectOffset": [0, 0.45, 0.4],
                     "positionDamping": 0.35, "aimDamping": 0.15}]}]}
-    return [
+    return ball_court_play() + market_play() + sled_play() + boat_play() + house_play() + carousel_play() + frisbee_play() + [
         solid("Ground", (0, -0.5, 0), (160, 1, 160), tag="Floor"),
         rig("CameraRig", [0, 1.9, -4.2], True),
         rig("CameraRigSmall", [0, 1.3, -3.0], False),
@@ -578,9 +723,30 @@ def play_layer():
     ]
 
 
+def templates():
+    """The ball the pitching machine fires, the vegetables loaded on the sled, the ride's clip."""
+    res = os.path.join(ROOT, "resources")
+    write(os.path.join(res, "Toys", "PitchBall.json"), {
+        "comment": "A tennis ball fired by the pitching machine; it removes itself after 5 s.",
+        "object": shape("PitchBall", "sphere", (0, 0, 0), (0.24, 0.24, 0.24), "TennisBall", components=[
+            {"type": "SphereCollider", "radius": 0.5},
+            {"type": "Rigidbody", "mass": 20, "angularDrag": 0.2},
+            {"type": "Projectile"}])})
+    for kind, _, _, _ in BASKETS:
+        write(os.path.join(res, "Toys", kind + ".json"), {
+            "comment": "A bought vegetable, as it sits on the sled.",
+            "object": group(kind, (0, 0, 0), vegetable_model(kind))})
+    write(os.path.join(res, "Clips", "Carousel.json"), {
+        "comment": "One turn of the carousel's ride.",
+        "length": 10.0, "loop": False,
+        "curves": [{"path": "Ride", "property": "rotation", "keys": [[0, [0, 0, 0]], [10, [0, 360, 0]]]},
+                   {"path": "Ride/Ride Camera", "property": "position", "keys": [[0, [0, 2.2, -2.9]], [5, [0, 2.6, -2.9]], [10, [0, 2.2, -2.9]]]}]})
+
+
 def main():
     for name, m in MATERIALS.items():
         write(os.path.join(ROOT, "resources", "Art", "Town", name + ".material"), dict(name=name, **m))
+    templates()
     scene = {"comment": "The town: generated by tools/make_town.py (edit the script, not this file).",
              "objects": town() + play_layer()}
     write(os.path.join(ROOT, "scenes", "Town.json"), scene)

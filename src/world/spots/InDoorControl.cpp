@@ -1,0 +1,58 @@
+#include "world/spots/InDoorControl.h"
+
+#include "engine/animation/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/physics/Collider.h"
+#include "screens/explore/ExploreUI.h"
+#include "world/QuestMessage.h"
+#include "world/toys/ScenePitchingMachineAction.h"
+
+QB_REFLECT(InDoorControl, qb::Component,
+           QB_FIELD(IsPlay) QB_FIELD(ActionName) QB_FIELD(AniSet) QB_FIELD(actionTime)
+               QB_FIELD(PitchingMachine) QB_FIELD(canControl) QB_OP(StartAction) QB_OP(ExitAction)
+                   QB_OP(ExitAction1));
+
+namespace {
+void SetPanel(bool on) {
+    if (ExploreUI* hud = ExploreUI::main.Get())
+        if (qb::GameObject* panel = hud->InControlPanel.Get())
+            panel->SetActive(on);
+}
+} // namespace
+
+void InDoorControl::OnTriggerEnter(qb::Collider& other) {
+    if (!other.gameObject().CompareTag("Player") || IsPlay)
+        return;
+    if (ExploreUI* hud = ExploreUI::main.Get())
+        hud->ShowIndoorButton(this);
+}
+
+void InDoorControl::OnTriggerExit(qb::Collider& other) {
+    if (!other.gameObject().CompareTag("Player"))
+        return;
+    if (ExploreUI* hud = ExploreUI::main.Get())
+        hud->HideInDoorButton();
+}
+
+void InDoorControl::StartAction() {
+    IsPlay = true;
+    if (qb::Animator* anim = AniSet.Get())
+        anim->SetTrigger("Play");
+    if (ScenePitchingMachineAction* machine = PitchingMachine.Get())
+        machine->Pitch();
+    SendQuestMessage(gameObject());
+    if (!canControl)
+        SetPanel(false);
+    InvokeFn("ExitAction", actionTime, [this] { ExitAction(); });
+}
+
+void InDoorControl::ExitAction() {
+    IsPlay = false;
+    if (!canControl)
+        SetPanel(true);
+}
+
+void InDoorControl::ExitAction1() {
+    IsPlay = false;
+}
