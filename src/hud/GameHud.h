@@ -21,7 +21,8 @@
 
 namespace qb {
 class Component;
-}
+class GameObject;
+} // namespace qb
 
 class GameHud {
 public:
@@ -64,6 +65,9 @@ public:
     virtual void ShowNoMountTips() = 0;
     /// Shows or hides the buy button with `_price` for `_veg` (a VegetableItem, or null).
     virtual void SetVegBuyButton(bool _value, int _price, qb::Component* _veg) = 0;
+    /// The in-play control panel (the HUD's InControlPanel), which an indoor action hides
+    /// while it plays; null when the HUD has none.
+    virtual qb::GameObject* ControlPanel() = 0;
 
 protected:
     /// The implementing HUD makes itself Main() as it is created.

@@ -116,6 +116,7 @@ public:
     void ShowNoMountTips() override;
     /// Shows or hides the buy button with `_price` for `_veg` (a VegetableItem, or null).
     void SetVegBuyButton(bool _value, int _price, qb::Component* _veg) override;
+    qb::GameObject* ControlPanel() override { return InControlPanel.Get(); }
     /// The dog's controller for the mount and indoor buttons (sets `player`).
     void SetPlayer(qb::Component* move) override;
     void SetQuestLinks(qb::Component* journal, qb::Component* giver) override;

@@ -7,8 +7,8 @@
 #include "engine/core/Resources.h"
 #include "player/Player.h"
 #include "player/PlayerMoveController.h"
-#include "screens/audio/AudioManager.h"
-#include "screens/explore/ExploreUI.h"
+#include "sound/AudioManager.h"
+#include "hud/GameHud.h"
 #include "world/QuestMessage.h"
 #include "world/vehicles/SledControl.h"
 
@@ -22,7 +22,7 @@ void VegetableItem::VegetableBasketClicked() {
     if (Player* player = Player::Instance.Get())
         if (PlayerMoveController* move = player->playerMove.Get())
             found = dynamic_cast<SledControl*>(move->sledControl.Get());
-    ExploreUI* hud = ExploreUI::main.Get();
+    GameHud* hud = GameHud::Main();
     if (found && found->isEquip) {
         sled = found;
         if (hud)
@@ -38,7 +38,7 @@ void VegetableItem::VegetableBasketClicked() {
 void VegetableItem::Bug() {
     if (Player* player = Player::Instance.Get())
         player->AddLevelExp(float(score));
-    if (ExploreUI* hud = ExploreUI::main.Get())
+    if (GameHud* hud = GameHud::Main())
         hud->SetVegBuyButton(false, prices, nullptr);
     SledControl* onto = sled.Get();
     qb::GameObject* place = onto ? onto->VegTrans.Get() : nullptr;

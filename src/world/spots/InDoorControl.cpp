@@ -4,7 +4,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"
-#include "screens/explore/ExploreUI.h"
+#include "hud/GameHud.h"
 #include "world/QuestMessage.h"
 #include "world/toys/ScenePitchingMachineAction.h"
 
@@ -15,8 +15,8 @@ QB_REFLECT(InDoorControl, qb::Component,
 
 namespace {
 void SetPanel(bool on) {
-    if (ExploreUI* hud = ExploreUI::main.Get())
-        if (qb::GameObject* panel = hud->InControlPanel.Get())
+    if (GameHud* hud = GameHud::Main())
+        if (qb::GameObject* panel = hud->ControlPanel())
             panel->SetActive(on);
 }
 } // namespace
@@ -24,14 +24,14 @@ void SetPanel(bool on) {
 void InDoorControl::OnTriggerEnter(qb::Collider& other) {
     if (!other.gameObject().CompareTag("Player") || IsPlay)
         return;
-    if (ExploreUI* hud = ExploreUI::main.Get())
+    if (GameHud* hud = GameHud::Main())
         hud->ShowIndoorButton(this);
 }
 
 void InDoorControl::OnTriggerExit(qb::Collider& other) {
     if (!other.gameObject().CompareTag("Player"))
         return;
-    if (ExploreUI* hud = ExploreUI::main.Get())
+    if (GameHud* hud = GameHud::Main())
         hud->HideInDoorButton();
 }
 

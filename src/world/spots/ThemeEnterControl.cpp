@@ -7,8 +7,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/view/Camera.h"
 #include "player/PlayerMoveController.h"
-#include "screens/audio/AudioManager.h"
-#include "screens/explore/ExploreUI.h"
+#include "sound/AudioManager.h"
+#include "hud/GameHud.h"
 #include "world/QuestMessage.h"
 
 QB_REFLECT(ThemeEnterControl, qb::Component,
@@ -27,7 +27,7 @@ void SetActive(const qb::Ref<qb::GameObject>& go, bool on) {
 void ThemeEnterControl::OnTriggerEnter(qb::Collider& other) {
     if (!other.gameObject().CompareTag("Player") || IsPlay)
         return;
-    if (ExploreUI* hud = ExploreUI::main.Get())
+    if (GameHud* hud = GameHud::Main())
         hud->ShowEnterButton(this);
     MoveSet = other.transform().root()->gameObject().GetComponentInChildren<PlayerMoveController>();
 }
@@ -35,7 +35,7 @@ void ThemeEnterControl::OnTriggerEnter(qb::Collider& other) {
 void ThemeEnterControl::OnTriggerExit(qb::Collider& other) {
     if (!other.gameObject().CompareTag("Player"))
         return;
-    if (ExploreUI* hud = ExploreUI::main.Get())
+    if (GameHud* hud = GameHud::Main())
         hud->HideEnterButton();
 }
 
@@ -89,7 +89,7 @@ void ThemeEnterControl::ExitCall() {
     }
     if (qb::Camera* cam = MainCamera.Get())
         cam->gameObject().SetActive(true);
-    if (ExploreUI* hud = ExploreUI::main.Get())
+    if (GameHud* hud = GameHud::Main())
         hud->ShowEnterButton(this);
     if (PlayerMoveController* dog = MoveSet.Get())
         dog->Show();

@@ -7,7 +7,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"
 #include "engine/physics/Rigidbody.h"
-#include "screens/audio/AudioManager.h"
+#include "sound/AudioManager.h"
 
 QB_REFLECT(ScenePitchingMachineAction, qb::Component,
            QB_FIELD(projectile) QB_FIELD(shootClip) QB_OP(Pitch));

@@ -9,7 +9,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/view/Camera.h"
-#include "screens/audio/AudioManager.h"
+#include "sound/AudioManager.h"
 
 #include <algorithm>
 

@@ -6,6 +6,8 @@
 //   print-screen PATH                      prints the object's screen point
 //   print-pos PATH                         prints the object's world position
 //   expect pos PATH x|y|z OP VALUE         one coordinate of the object's world position
+//   expect children PATH OP N              live children of the object (vegetables on the sled)
+//   expect rendered PATH true|false        any enabled renderer under the object (a hidden dog)
 //   ball-events listen                     counts the balls' shared events from now on
 //   expect ball-events throws|goals|clean|fails OP N
 #include "engine/core/Engine.h"
@@ -14,6 +16,7 @@
 #include "engine/core/ScriptTargets.h"
 #include "engine/input/InputSystem.h"
 #include "engine/view/Camera.h"
+#include "engine/view/Renderer.h"
 #include "world/toys/BallControl.h"
 
 #include <iostream>
@@ -174,6 +177,33 @@ bool ExpectBallEvents(qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
 
 } // namespace
 
+bool ExpectChildren(qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
+    if (a.size() != 3)
+        return ctx.Fail("usage: expect children PATH OP N");
+    std::string why;
+    qb::GameObject* go = qb::ResolveObject(ctx.engine, qb::Unquote(a[0]), why);
+    if (!go)
+        return ctx.Fail("no object '" + a[0] + "'");
+    int n = 0;
+    for (qb::Transform* child : go->transform().children())
+        if (!child->gameObject().IsDestroyed())
+            ++n;
+    return ctx.Expect("children of " + a[0], std::to_string(n), a[1], a[2]);
+}
+
+bool ExpectRendered(qb::ScriptContext& ctx, const qb::ScriptArgs& a) {
+    if (a.size() != 2)
+        return ctx.Fail("usage: expect rendered PATH true|false");
+    std::string why;
+    qb::GameObject* go = qb::ResolveObject(ctx.engine, qb::Unquote(a[0]), why);
+    if (!go)
+        return ctx.Fail("no object '" + a[0] + "'");
+    bool shown = false;
+    for (qb::Renderer* r : go->GetComponentsInChildren<qb::Renderer>(false))
+        shown = shown || r->enabled();
+    return ctx.Expect("rendered " + a[0], shown ? "true" : "false", "==", a[1]);
+}
+
 // Hyphenated names: registered with plain strings (the macros would see "touch - on").
 static const bool qbToysScriptRegistered = [] {
     qb::ScriptCommands::Register("touch-on", TouchOn);
@@ -183,5 +213,7 @@ static const bool qbToysScriptRegistered = [] {
     qb::ScriptCommands::Register("ball-events", BallEvents);
     qb::ScriptCommands::RegisterExpect("pos", ExpectPos);
     qb::ScriptCommands::RegisterExpect("ball-events", ExpectBallEvents);
+    qb::ScriptCommands::RegisterExpect("children", ExpectChildren);
+    qb::ScriptCommands::RegisterExpect("rendered", ExpectRendered);
     return true;
 }();

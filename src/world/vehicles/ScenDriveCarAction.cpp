@@ -6,7 +6,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"
 #include "player/PlayerMoveController.h"
-#include "screens/explore/ExploreUI.h"
+#include "hud/GameHud.h"
 #include "world/vehicles/ShipController.h"
 
 QB_REFLECT(ScenDriveCarAction, SceneItemAction,
@@ -30,7 +30,7 @@ void ScenDriveCarAction::OnTriggerEnter(qb::Collider& other) {
     if (!dog || dog->IsDriving)
         return;
     dog->itemAction = this;
-    if (ExploreUI* hud = ExploreUI::main.Get())
+    if (GameHud* hud = GameHud::Main())
         hud->ShowDriveButton();
 }
 
@@ -42,7 +42,7 @@ void ScenDriveCarAction::OnTriggerExit(qb::Collider& other) {
         return;
     if (dog->itemAction.Get() == this)
         dog->itemAction = nullptr;
-    if (ExploreUI* hud = ExploreUI::main.Get())
+    if (GameHud* hud = GameHud::Main())
         hud->HideDriveButton();
 }
 

@@ -6,7 +6,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"
 #include "player/PlayerMoveController.h"
-#include "screens/explore/ExploreUI.h"
+#include "hud/GameHud.h"
 #include "world/QuestMessage.h"
 
 QB_REFLECT(SledControl, qb::Component,
@@ -16,7 +16,7 @@ QB_REFLECT(SledControl, qb::Component,
 void SledControl::OnTriggerEnter(qb::Collider& other) {
     if (!other.gameObject().CompareTag("Player"))
         return;
-    if (ExploreUI* hud = ExploreUI::main.Get())
+    if (GameHud* hud = GameHud::Main())
         hud->SetMountButton(true);
     if (!player) {
         player =
@@ -29,7 +29,7 @@ void SledControl::OnTriggerEnter(qb::Collider& other) {
 void SledControl::OnTriggerExit(qb::Collider& other) {
     if (!other.gameObject().CompareTag("Player") || isEquip)
         return;
-    if (ExploreUI* hud = ExploreUI::main.Get())
+    if (GameHud* hud = GameHud::Main())
         hud->SetMountButton(false);
     if (PlayerMoveController* dog = player.Get())
         if (dog->sledControl.Get() == this)
