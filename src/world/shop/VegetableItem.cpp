@@ -5,10 +5,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
+#include "hud/GameHud.h"
 #include "player/Player.h"
 #include "player/PlayerMoveController.h"
 #include "sound/AudioManager.h"
-#include "hud/GameHud.h"
 #include "world/QuestMessage.h"
 #include "world/vehicles/SledControl.h"
 

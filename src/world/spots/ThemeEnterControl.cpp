@@ -6,9 +6,9 @@
 #include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"
 #include "engine/view/Camera.h"
+#include "hud/GameHud.h"
 #include "player/PlayerMoveController.h"
 #include "sound/AudioManager.h"
-#include "hud/GameHud.h"
 #include "world/QuestMessage.h"
 
 QB_REFLECT(ThemeEnterControl, qb::Component,

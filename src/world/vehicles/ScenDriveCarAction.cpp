@@ -5,8 +5,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"
-#include "player/PlayerMoveController.h"
 #include "hud/GameHud.h"
+#include "player/PlayerMoveController.h"
 #include "world/vehicles/ShipController.h"
 
 QB_REFLECT(ScenDriveCarAction, SceneItemAction,

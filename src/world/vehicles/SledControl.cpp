@@ -5,8 +5,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"
-#include "player/PlayerMoveController.h"
 #include "hud/GameHud.h"
+#include "player/PlayerMoveController.h"
 #include "world/QuestMessage.h"
 
 QB_REFLECT(SledControl, qb::Component,
