@@ -2,6 +2,7 @@
 //   PuzzleTexture/1.png … 30.png and Panda.png   the puzzle pictures, 360 × 360
 //   PuzzleGame/Icon0.png … Icon19.png             promotion icons of our other games, 96 × 96
 //   PuzzleMenu/MusicOn, MusicOff, SoundOn, SoundOff.png   the menu's volume buttons, 64 × 64
+//   PuzzleGame/Spark.png                          a firework spark
 // Every picture is a small scene of flat shapes (dogs, the town, the seaside, the sky at
 // different hours) with its own colours and layout, so each reads at a glance and a
 // puzzle can be solved by looking. Deterministic: running it again gives the same files.
@@ -1067,6 +1068,11 @@ int main(int argc, char** argv) {
         }
         ok &= sheet.Save(argv[2]);
     }
+    Canvas spark(32); // one firework spark: a soft white dot, tinted by the effect
+    spark.Circle(0.5f, 0.5f, 0.48f, Hex(0xffffff), 0.25f);
+    spark.Circle(0.5f, 0.5f, 0.36f, Hex(0xffffff), 0.5f);
+    spark.Circle(0.5f, 0.5f, 0.24f, Hex(0xffffff), 1);
+    ok &= Write(spark, root / "PuzzleGame" / "Spark.png");
     std::printf("%zu pictures, Panda, 20 icons and 4 buttons written under %s\n", pictures.size(),
                 root.string().c_str());
     return ok ? 0 : 1;

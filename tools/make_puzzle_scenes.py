@@ -23,7 +23,7 @@ WORDS = ["One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"]
 
 INK = "#3b2f2f"
 CREAM = "#fff8e7"
-CARD = "#fff8e7f2"
+CARD = "#fff8e7"
 DIM = "#1b1430c0"
 ORANGE = "#f4a340"
 GREEN = "#5cb85c"
@@ -293,25 +293,25 @@ def game():
                                anchor=(0.5, 0), pos=(120, 40), pivot=(0.5, 0)),
                     ]),
                 ]),
+                # The finished picture stays in view: the card sits over the side column.
                 panel("SuccessPanel", [
-                    node("Card", [rect(pos=(0, -10), size=(640, 470)), image(CARD)], [
-                        label("Title", "Well done!", 56, "#2f8f4a", anchor=(0.5, 1), pos=(0, -60), size=(600, 70)),
-                        label("Body", "You finished the picture.", 28, "#6b5545", anchor=(0.5, 1), pos=(0, -116),
-                              size=(600, 40)),
-                        node("Promo", [rect(pos=(0, -10), size=(560, 150)), image("#f3e2bf")], [
-                            node("Icon", [rect((0, 0.5), (20, 0), (110, 110), pivot=(0, 0.5)), image(raycast=False)]),
-                            label("Caption", "Try our game", 22, "#8a6a4a", align=3, anchor=(0, 0.5), pos=(150, 34),
-                                  size=(390, 30), pivot=(0, 0.5)),
-                            label("Name", "", 34, INK, align=3, anchor=(0, 0.5), pos=(150, -10), size=(390, 50),
-                                  pivot=(0, 0.5)),
+                    node("Card", [rect(pos=(side_x, 0), size=(400, 700)), image(CARD)], [
+                        label("Title", "Well done!", 50, "#2f8f4a", anchor=(0.5, 1), pos=(0, -56), size=(380, 64)),
+                        label("Body", "You finished the picture.", 24, "#6b5545", anchor=(0.5, 1), pos=(0, -104),
+                              size=(380, 36)),
+                        node("Promo", [rect((0.5, 1), (0, -140), (350, 250), pivot=(0.5, 1)), image("#f3e2bf")], [
+                            label("Caption", "Try our game", 22, "#8a6a4a", anchor=(0.5, 1), pos=(0, -26),
+                                  size=(330, 30)),
+                            node("Icon", [rect((0.5, 1), (0, -50), (120, 120), pivot=(0.5, 1)), image(raycast=False)]),
+                            label("Name", "", 30, INK, anchor=(0.5, 0), pos=(0, 36), size=(340, 44)),
                         ]),
-                        button("GetButton", "Get it", [click, ui("DownLoad")], BLUE, (220, 64),
-                               anchor=(0.5, 0), pos=(-120, 40), pivot=(0.5, 0)),
-                        button("MenuButton", "More pictures", [click, ui("ExitGame")], GREEN, (220, 64),
-                               anchor=(0.5, 0), pos=(120, 40), pivot=(0.5, 0)),
+                        button("GetButton", "Get it", [click, ui("DownLoad")], BLUE, (300, 60),
+                               anchor=(0.5, 0), pos=(0, 104), pivot=(0.5, 0)),
+                        button("MenuButton", "More pictures", [click, ui("ExitGame")], GREEN, (300, 60),
+                               anchor=(0.5, 0), pos=(0, 30), pivot=(0.5, 0)),
                     ]),
-                ], color="#1b143080"),
-                node("FireWorks", [stretch(), {"type": "UiFireworks", "popSource": "Puzzle/Effects",
+                ], color="#00000000"),
+                node("FireWorks", [stretch(), {"type": "UiFireworks", "popSource": "Puzzle/Effects", "sprite": "PuzzleGame/Spark",
                                                "popClip": AUDIO + "Pop"}], active=False),
             ]),
         ],

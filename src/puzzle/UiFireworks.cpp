@@ -13,8 +13,8 @@
 
 QB_REFLECT(UiFireworks, qb::Component,
            QB_FIELD(sparksPerBurst) QB_FIELD(burstInterval) QB_FIELD(sparkSpeed) QB_FIELD(gravity)
-               QB_FIELD(sparkLife) QB_FIELD(sparkSize) QB_FIELD(colors) QB_FIELD(popSource)
-                   QB_FIELD(popClip));
+               QB_FIELD(sparkLife) QB_FIELD(sparkSize) QB_FIELD(colors) QB_FIELD(sprite)
+                   QB_FIELD(popSource) QB_FIELD(popClip));
 
 namespace {
 /// Bursts whose sparks may be alive at once (sizes the pool).
@@ -30,6 +30,7 @@ void UiFireworks::Awake() {
         go->transform().SetParent(&transform(), false);
         auto* img = go->AddComponent<qb::Image>();
         img->raycastTarget = false;
+        img->sprite = sprite;
         img->color.a = 0;
         auto* rt = go->GetComponent<qb::RectTransform>();
         rt->SetSizeDelta(qb::Vec2(sparkSize));

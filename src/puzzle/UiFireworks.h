@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/UiTypes.h"
 
 #include <memory>
 #include <vector>
@@ -23,9 +24,10 @@ public:
     float sparkSpeed = 320;      ///< canvas units per second at the burst
     float gravity = 260;         ///< canvas units per second², downwards
     float sparkLife = 1.2f;      ///< seconds
-    float sparkSize = 14;        ///< canvas units
+    float sparkSize = 20;        ///< canvas units
     std::vector<qb::Color> colors{
         {1, 0.84f, 0.3f, 1}, {1, 0.4f, 0.45f, 1}, {0.45f, 0.8f, 1, 1}, {0.6f, 1, 0.5f, 1}};
+    qb::Sprite sprite;                  ///< picture of one spark (empty: a plain square)
     qb::Ref<qb::AudioSource> popSource; ///< plays popClip once per burst (optional)
     std::shared_ptr<qb::AudioClip> popClip;
 
