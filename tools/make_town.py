@@ -269,7 +269,7 @@ def lake():
         objs.append(solid(name, pos, size, look="Stone"))
     # The jetty: planks on posts reaching into the lake beside the opening.
     jx0 = cx + hw
-    jz = cz - 3.0
+    jz = cz + 3.0
     planks = [shape("Plank", "box", (-i * 0.55, RIM_H + 0.04, 0), (0.5, 0.08, 1.6), "Wood") for i in range(10)]
     posts = [shape("Post", "cylinder", (-i * 1.1, 0.3, s * 0.7), (0.16, 0.9, 0.16), "DarkWood")
              for i in range(5) for s in (-1, 1)]
@@ -300,7 +300,7 @@ def stall():
     parts.append(shape("Sign Tomato", "sphere", (-0.7, 2.35, 0), (0.05, 0.3, 0.3), "Tomato"))
     parts.append(shape("Sign Cabbage", "sphere", (-0.7, 2.35, 0.8), (0.05, 0.3, 0.3), "Cabbage"))
     return group("Market Stall", STALL, parts,
-                 components=[{"type": "BoxCollider", "center": [0.2, 0.6, 0], "size": [1.6, 1.2, 5.2]}])
+                 components=[{"type": "BoxCollider", "center": [0.2, 0.525, 0], "size": [1.6, 1.05, 5.2]}])
 
 
 BASKETS = [("Carrot", -1.6, 3, 5), ("Tomato", 0.0, 4, 6), ("Cabbage", 1.6, 5, 8)]
@@ -322,17 +322,18 @@ def baskets():
     for kind, dz, price, score in BASKETS:
         pile = []
         for i, (px, pz) in enumerate([(-0.12, -0.1), (0.12, 0.05), (0.0, 0.14), (0.05, -0.14)]):
-            pile.append(group(kind + " %d" % i, (px, 0.16 + 0.03 * i, pz), vegetable_model(kind)))
-        objs.append(group(kind + " Basket", (STALL[0] - 0.1, 1.05, STALL[2] + dz), [
-            shape("Basket", "cylinder", (0, 0.12, 0), (0.7, 0.24, 0.7), "Basket"),
-            shape("Rim", "cylinder", (0, 0.25, 0), (0.76, 0.04, 0.76), "DarkWood"),
+            pile.append(group(kind + " %d" % i, (px, -0.09 + 0.03 * i, pz), vegetable_model(kind)))
+        # The basket's origin is at its middle, where a tap (and the scenario's tap-on) aims.
+        objs.append(group(kind + " Basket", (STALL[0] - 0.1, 1.3, STALL[2] + dz), [
+            shape("Basket", "cylinder", (0, -0.13, 0), (0.7, 0.24, 0.7), "Basket"),
+            shape("Rim", "cylinder", (0, 0.0, 0), (0.76, 0.04, 0.76), "DarkWood"),
         ] + pile, components=vegetable_components(kind, price, score)))
     return objs
 
 
 def vegetable_components(kind, price, score):
     name = kind + " Basket"
-    return [{"type": "BoxCollider", "center": [0, 0.25, 0], "size": [0.8, 0.6, 0.8]},
+    return [{"type": "BoxCollider", "center": [0, 0.0, 0], "size": [0.8, 0.6, 0.8]},
             {"type": "VegetableItem", "vegName": kind, "prices": price, "score": score, "vegObj": "Toys/" + kind,
              "dropClip": "Audio/Gold"},
             {"type": "TapTarget", "onTap": [{"target": name, "component": "VegetableItem", "method": "VegetableBasketClicked"},
@@ -616,7 +617,7 @@ def sled_play():
         {"type": "MessageEvents", "messages": [{"message": "Hitch", "parameter": "Sled"}]}])]
 
 
-BOAT = (LAKE[0] + LAKE_W / 2 - 3.0, 0.45, LAKE[2] - 5.2)
+BOAT = (LAKE[0] + LAKE_W / 2 - 4.0, 0.45, LAKE[2] - 4.0)   # moored south of the opening
 
 
 def boat_play():
