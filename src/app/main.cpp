@@ -21,6 +21,17 @@ struct Options {
     std::string scene;
     std::string screenshot;
     int width = 1280, height = 720;
+    bool stats = false;
+};
+
+/// Prints the frame-time report at exit when `--stats` asked for it, whichever way the
+/// run ends.
+struct StatsAtExit {
+    qb::Engine& engine;
+    ~StatsAtExit() {
+        if (engine.stats().enabled())
+            std::cout << engine.stats().Report() << std::flush;
+    }
 };
 
 void StartGame(qb::Engine& engine, const Options& o) {
@@ -47,6 +58,9 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", o.seed, "seed of the random generator");
     cli.add_option("--prefs", o.prefs, "stored-settings file, or 'memory' for a throw-away store");
     cli.add_option("--frames", o.frames, "stop after this many frames");
+    cli.add_flag("--stats", o.stats,
+                 "print frame times, the slowest frames, scene loads, settings writes and "
+                 "peak memory at exit");
     cli.add_option("--scene", o.scene, "start in this scene instead of the start-up screen");
     cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame to this file");
     cli.add_option("--width", o.width, "window width");
@@ -72,6 +86,8 @@ int main(int argc, char** argv) {
     def.cacheFolder =
         std::filesystem::path(qb::SettingsStore::DefaultPath()).parent_path().string();
     qb::Engine engine(def);
+    engine.stats().SetEnabled(o.stats);
+    StatsAtExit statsAtExit{engine};
 
     std::unique_ptr<qb::ScenarioRunner> runner;
     if (!o.scenario.empty()) {

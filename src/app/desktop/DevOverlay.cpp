@@ -25,6 +25,13 @@ void DevOverlay::Draw(Engine& engine, const OverlayStats& s) {
     ImGui::Text("frame %.2f ms   render %.2f ms", s.frameMs, s.renderMs);
     ImGui::PlotLines("##frames", frameHistory_.data(), int(frameHistory_.size()), historyPos_,
                      nullptr, 0, 66.0f, ImVec2(-1, 40));
+    // The engine's own timings (the work of a frame, without drawing) from the moment the
+    // overlay first opened, or from the start with --stats.
+    FrameStats& fs = engine.stats();
+    fs.SetEnabled(true);
+    FrameStats::Summary work = fs.Frames(), writes = fs.Kind("settings write");
+    ImGui::Text("engine work p50 %.2f  p99 %.2f  max %.2f ms", work.p50, work.p99, work.max);
+    ImGui::Text("settings writes %zu  p99 %.3f  max %.3f ms", writes.count, writes.p99, writes.max);
     ImGui::Text("draw calls %d (scene) + %d (UI)   batches %d", s.drawCalls, s.uiDrawCalls,
                 s.batches);
     ImGui::Text("instances %d   triangles %d   particles %d", s.instances, s.triangles,

@@ -99,6 +99,7 @@ void Engine::Tick(float realSeconds) {
     t.deltaTime = t.unscaledDeltaTime * t.timeScale;
     t.unscaledTime += t.unscaledDeltaTime;
     t.time += t.deltaTime;
+    stats_.BeginFrame();
 
     scenes_->PollAsync();
     for (auto& s : systems_)
@@ -143,6 +144,7 @@ void Engine::Tick(float realSeconds) {
     scenes_->ProcessPending();
     settings_->Pump(); // retries writes a busy, read-only or full store kept waiting
     ++t.frameCount;
+    stats_.EndFrame();
 }
 
 void Engine::RunStarts() {
@@ -311,6 +313,7 @@ void Engine::ProcessDestroys() {
     std::swap(graveyardOld_, graveyard_);
     if (destroys_.empty())
         return;
+    FrameStats::Span span("destroying objects");
     std::vector<PendingDestroy> due;
     std::vector<PendingDestroy> later;
     for (auto& d : destroys_)

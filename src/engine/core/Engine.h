@@ -19,6 +19,7 @@
 // except Log::Write, which is thread-safe.
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
+#include "engine/core/FrameStats.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -113,6 +114,8 @@ public:
     LayerTable& layers() { return layers_; }
     ScreenState& screen() { return screen_; }
     ApplicationState& application() { return app_; }
+    /// Frame timings and what ran in slow frames (off until `--stats` or the overlay).
+    FrameStats& stats() { return stats_; }
     const EngineDef& def() const { return def_; }
     template <class S> S* GetSystem() const;
     const std::vector<std::unique_ptr<EngineSystem>>& systems() const { return systems_; }
@@ -203,6 +206,7 @@ private:
     LayerTable layers_;
     ScreenState screen_;
     ApplicationState app_;
+    FrameStats stats_;
     std::unique_ptr<SettingsStore> settings_;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<SceneManager> scenes_;

@@ -6,6 +6,7 @@
 #include "engine/core/Settings.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 namespace qb {
@@ -105,6 +106,8 @@ void SceneManager::UnloadAll() {
 }
 
 bool SceneManager::Activate(const std::string& name, std::shared_ptr<ParsedContent> parsed) {
+    FrameStats::Span span("scene load");
+    const auto start = std::chrono::steady_clock::now();
     if (!parsed->error.empty()) {
         Log::Error(parsed->error);
         return false;
@@ -132,6 +135,9 @@ bool SceneManager::Activate(const std::string& name, std::shared_ptr<ParsedConte
     engine_.settings().Checkpoint();
     for (auto& sys : engine_.systems())
         sys->OnSceneActivated(*fresh);
+    engine_.stats().AddSceneLoad(
+        name, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count());
     return true;
 }
 

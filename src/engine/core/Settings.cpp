@@ -395,6 +395,7 @@ int SettingsStore::Step(std::string_view key, const std::optional<Value>& v) {
 void SettingsStore::Write(std::string_view key, std::optional<Value> v) {
     if (mode_ != Mode::File)
         return;
+    FrameStats::Span span("settings write");
     // While older changes wait, a new one waits behind them, so the file never holds a
     // later change without an earlier one.
     if (db_ && pendingWrites() == 0) {

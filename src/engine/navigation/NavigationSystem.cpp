@@ -109,6 +109,7 @@ bool NavigationSystem::Bake(const nav::BakeSettings& settings, uint32_t layerMas
     std::string from;
     const bool cached = !cacheKey.empty() && LoadCached(cacheKey, fingerprint, settings, from);
     if (!cached) {
+        FrameStats::Span span("navigation bake");
         std::string error;
         if (!world_.Bake(soup, settings, error)) {
             Log::Warning("Navigation mesh not built: " + error);
