@@ -227,6 +227,13 @@ TEST_F(DragPuzzleBoard, TwoTapsSwapTwoPieces) {
     Tap(puzzle->CellCentreOnScreen(2));
     Tap(puzzle->CellCentreOnScreen(2));
     EXPECT_EQ(puzzle->moves, 1);
+    // Pieces are buttons: pressing two (keyboard focus and Enter do this) swaps them too.
+    const int c = puzzle->PieceAtCell(3), d = puzzle->PieceAtCell(7);
+    EXPECT_TRUE(puzzle->Piece(c)->Press());
+    EXPECT_TRUE(puzzle->Piece(d)->Press());
+    EXPECT_EQ(puzzle->CellOfPiece(c), 7);
+    EXPECT_EQ(puzzle->CellOfPiece(d), 3);
+    EXPECT_EQ(puzzle->moves, 2);
 }
 
 TEST_F(DragPuzzleBoard, CountdownStopsAtTimeScaleZeroAndRunsOutOnce) {

@@ -10,7 +10,7 @@
 
 namespace qb {
 
-QB_REFLECT(PuzzlePiece, qb::Component,
+QB_REFLECT(PuzzlePiece, qb::Button,
            QB_FIELD(piece) QB_FIELD(cell) QB_FIELD(puzzle) QB_FIELD(image) QB_FIELD(dragging));
 
 namespace {
@@ -28,9 +28,14 @@ void PuzzlePiece::Update() {
     ApplyOffset();
 }
 
-void PuzzlePiece::OnPointerClick(PointerEventData&) {
-    if (DragPuzzle* p = puzzle.Get())
-        p->OnPieceTapped(*this);
+void PuzzlePiece::Awake() {
+    Button::Awake();
+    // No press tint: the picked piece shows the puzzle's own highlight instead.
+    pressedTint = {1, 1, 1, 1};
+    onClick.AddListener([this] {
+        if (DragPuzzle* p = puzzle.Get())
+            p->OnPieceTapped(*this);
+    });
 }
 
 void PuzzlePiece::OnBeginDrag(PointerEventData& e) {

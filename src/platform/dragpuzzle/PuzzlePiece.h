@@ -6,18 +6,20 @@
 // cell under the finger or sends it back. A tap (press and release without a drag) picks
 // it for a swap with the next piece tapped. Between cells it glides: `offset` is where it
 // is drawn relative to its cell, and it shrinks to zero over the puzzle's snapTime.
+// A piece is a Button, so anything that presses buttons (keyboard focus and Enter, scripts'
+// clicks) picks and swaps pieces the way a tap does.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/EventData.h"
+#include "engine/ui/Selectable.h"
 
 namespace qb {
 
 class DragPuzzle;
 class Image;
 
-class PuzzlePiece : public Component,
-                    public IPointerClickHandler,
+class PuzzlePiece : public Button,
                     public IBeginDragHandler,
                     public IDragHandler,
                     public IEndDragHandler {
@@ -28,9 +30,9 @@ public:
     Ref<Image> image;
     bool dragging = false;
 
+    void Awake() override;
     void Update() override;
 
-    void OnPointerClick(PointerEventData& e) override;
     void OnBeginDrag(PointerEventData& e) override;
     void OnDrag(PointerEventData& e) override;
     void OnEndDrag(PointerEventData& e) override;
