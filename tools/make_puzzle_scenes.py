@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes the picture puzzle's two scenes, laid out for a phone in landscape (1280 x 720):
 
-  content/scenes/PuzzleMenu.json   the menu (UIDragMenu): a scrolling wall of the 30 pictures,
+  content/scenes/PuzzleMenu.json   the menu (UIDragMenu): a swipeable gallery of the 30 pictures,
                                    each titled with its number in words; the volume settings;
                                    back to the scene selection
   content/scenes/PuzzleGame.json   the puzzle (UIPuzzleGame around a DragPuzzle): the board,
@@ -19,7 +19,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", "scenes")
 PICTURES = 30
-WORDS = ["One", "Two", "Three", "Four", "Five", "Six", "Seven", "Eight", "Nine"]
 
 INK = "#3b2f2f"
 CREAM = "#fff8e7"
@@ -122,30 +121,22 @@ def write(name, scene):
         f.write("\n")
 
 
-def words(n):
-    """The title of picture n as the menu's gallery shows it (see NumberWords.h)."""
-    if n == 10:
-        return "Ten"
-    if 11 <= n <= 19:
-        return ["Eleven", "Twelve", "Thirteen", "Fourteen", "Fifteen", "Sixteen", "Seventeen",
-                "Eighteen", "Nineteen"][n - 11]
-    units = WORDS[n % 10 - 1] if n % 10 else ""
-    tens = {2: "Twenty", 3: "Thirty"}.get(n // 10, "")
-    return (tens + (" " + units if units and tens else units)) if n >= 20 else units
-
-
 # ---- The menu -----------------------------------------------------------------------------
 
 def menu():
     click = click_sound("Canvas/SoundAudio")
-    cards = []
+    items = []
     for n in range(1, PICTURES + 1):
-        cards.append(node("Picture%d" % n, [rect(size=(180, 214)), image(CREAM),
-                                           {"type": "Button",
-                                            "onClick": [click, call("Canvas", "UIDragMenu", "EnterGame", str(n))]}], [
-            node("Frame", [rect((0.5, 1), (0, -8), (166, 166), pivot=(0.5, 1)), image(BOARD, raycast=False)], [
-                node("Thumb", [stretch(3), image(sprite="PuzzleTexture/%d" % n, raycast=False)])]),
-            label("Title", words(n), 22, INK, anchor=(0.5, 0), pos=(0, 22), size=(170, 30)),
+        base = "Canvas/Gallery/Items/Picture%d" % n
+        # The card itself glides the gallery to it when clicked; its Play button opens it.
+        items.append(node("Picture%d" % n, [rect(size=(300, 380)), image(CREAM),
+                                           {"type": "NumberGalleryLevelView", "text": base + "/Badge/Number"}], [
+            node("Frame", [rect((0.5, 1), (0, -12), (276, 276), pivot=(0.5, 1)), image(BOARD, raycast=False)], [
+                node("Thumb", [stretch(4), image(sprite="PuzzleTexture/%d" % n, raycast=False)])]),
+            node("Badge", [rect((0, 1), (2, 2), (64, 64), pivot=(0, 1)), image("#e7b86a", raycast=False)], [
+                label("Number", "", 30, "#ffffff", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0))]),
+            button("PlayButton", "Play", [click, call("Canvas", "UIDragMenu", "EnterGame", str(n))], GREEN,
+                   (200, 62), 30, anchor=(0.5, 0), pos=(0, 14), pivot=(0.5, 0)),
         ]))
     sliders = []
     for row, (what, key) in enumerate((("Music", "Music"), ("Sound", "Sound"))):
@@ -174,18 +165,18 @@ def menu():
                    anchor=(0, 1), pos=(24, -18), pivot=(0, 1)),
             button("SettingsButton", "Sound", [click, call("Canvas", "UIDragMenu", "ShowSettingPanel", "true")],
                    BLUE, (150, 60), anchor=(1, 1), pos=(-24, -18), pivot=(1, 1)),
-            label("Hint", "Pick a picture, then drag the pieces into place before the clock runs out",
-                  22, "#7a5a3a", anchor=(0.5, 1), pos=(0, -118), size=(1100, 30)),
-            node("Pictures", [rect((0, 0), (0, 8), (-80, -160), pivot=(0.5, 0), anchor_max=(1, 1)),
-                              image("#00000000"), {"type": "RectMask2D"},
-                              {"type": "ScrollRect", "content": "Canvas/Pictures/Content", "horizontal": False,
-                               "vertical": True, "movementType": 1}], [
-                node("Content", [rect((0, 1), (0, 0), (0, 1000), pivot=(0.5, 1), anchor_max=(1, 1)),
-                                 {"type": "ContentSizeFitter", "verticalFit": 2},
-                                 {"type": "GridLayoutGroup", "cellSize": [180, 214], "spacing": [16, 16],
-                                  "constraint": 1, "constraintCount": 6, "childAlignment": 1,
-                                  "padding": [0, 0, 12, 12]}], cards),
+            label("PictureTitle", "One", 44, INK, anchor=(0.5, 1), pos=(0, -140), size=(600, 56)),
+            node("Gallery", [rect((0, 0.5), (0, -50), (0, 420), anchor_max=(1, 0.5)), image("#00000000"),
+                             {"type": "LevelGallery", "content": "Canvas/Gallery/Items", "itemSpacing": 330,
+                              "sideScale": 0.74, "titleText": "Canvas/PictureTitle"}], [
+                node("Items", [stretch()], items),
             ]),
+            button("PreviousButton", "<", [click, call("Canvas/Gallery", "LevelGallery", "Previous")], ORANGE,
+                   (70, 110), 48, anchor=(0, 0.5), pos=(24, -50), pivot=(0, 0.5)),
+            button("NextButton", ">", [click, call("Canvas/Gallery", "LevelGallery", "Next")], ORANGE,
+                   (70, 110), 48, anchor=(1, 0.5), pos=(-24, -50), pivot=(1, 0.5)),
+            label("Hint", "Swipe, scroll or use the arrows to choose a picture, then press Play", 22,
+                  "#7a5a3a", anchor=(0.5, 0), pos=(0, 22), size=(1100, 30)),
             panel("SettingPanel", [
                 node("Card", [rect(size=(620, 340)), image(CARD)], [
                     label("Title", "Music and sound", 36, INK, anchor=(0.5, 1), pos=(0, -44), size=(560, 50)),

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Slider.h"
+#include "puzzle/NumberGalleryLevelView.h"
 #include "puzzle/NumberWords.h"
 #include "puzzle/PuzzleAudioManager.h"
 #include "puzzle/UIDragMenu.h"
@@ -53,6 +54,37 @@ TEST(NumberTitle, NamesEachNumberAsTheGalleryShowsIt) {
     EXPECT_FALSE(puzzle::NumberTitle(101, title));
     EXPECT_EQ(title, "keep");
     EXPECT_FALSE(puzzle::NumberTitle(100.5f, title));
+}
+
+struct PuzzleScreensViews : EngineFixture {};
+
+TEST_F(PuzzleScreensViews, GalleryItemsTitleThemselvesFromTheirPosition) {
+    GameObject* gallery = Make("Gallery");
+    gallery->SetActive(false);
+    gallery->AddComponent<gallery::LevelGallery>();
+    std::vector<NumberGalleryLevelView*> views;
+    for (int i = 0; i < 3; ++i) {
+        GameObject* item = Make("Item" + std::to_string(i), gallery);
+        auto* v = item->AddComponent<NumberGalleryLevelView>();
+        v->text = Make("Label", item)->AddComponent<Text>();
+        views.push_back(v);
+    }
+    gallery->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(views[0]->text->text, "1");
+    EXPECT_EQ(views[0]->levelName, "One");
+    EXPECT_EQ(views[2]->text->text, "3");
+    EXPECT_EQ(views[2]->levelName, "Three");
+    // Far along a gallery: index 101 counts on in the label and keeps its own title.
+    views[1]->index = 101;
+    views[1]->levelName = "Bonus";
+    views[1]->Start();
+    EXPECT_EQ(views[1]->text->text, "102");
+    EXPECT_EQ(views[1]->levelName, "Bonus");
+    views[1]->index = 20;
+    views[1]->text = {}; // a view without a label still titles itself
+    views[1]->Start();
+    EXPECT_EQ(views[1]->levelName, "Twenty One");
 }
 
 TEST(PromotionTable, IconIndexFollowsThePictureNumber) {
