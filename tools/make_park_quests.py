@@ -4,7 +4,7 @@
 Writes:
   content/resources/Quests/Park/*.json   the park's quests (lamb, rabbit, bone, car, mail, bomb)
   content/resources/Quests/ParkDatabase.json   their order (the positions of the saved states)
-  content/resources/Effects/BombExplosion.json
+  content/resources/Effects/BombExplosion.json, content/resources/Animators/Mailbox.json
   content/scenes/Scene6.json             the star room behind the portal, with a door back
 and appends the park's quest block to content/scenes/Park.json: the neighbour dog Biscuit who
 gives the quests, the quest saver, the lamb's pen and the rabbit's burrow (hand-in volumes), a
@@ -95,6 +95,17 @@ QUESTS = [
         "onSuccess": reward(50),
         "onFailure": [{"message": "Reset", "parameter": "Failed", "values": ["defuse_bomb"]}]}),
 ]
+
+
+MAILBOX_ANIMATOR = {
+    "comment": "The mailbox: \"Open\" opens it for a while, then it closes by itself "
+               "(written by tools/make_park_quests.py).",
+    "parameters": [{"name": "Open", "type": "trigger"}],
+    "layers": [{"name": "Base Layer", "stateMachine": {"defaultState": "Closed", "states": [
+        {"name": "Closed", "tag": "Idle", "loop": True, "length": 1.0,
+         "transitions": [{"to": "Open", "conditions": [{"parameter": "Open", "mode": "If"}]}]},
+        {"name": "Open", "tag": "Open", "length": 3.0,
+         "transitions": [{"to": "Closed", "hasExitTime": True, "exitTime": 1.0}]}]}}]}
 
 
 def write_json(path, data):
@@ -232,16 +243,22 @@ def burrow():
 
 
 def mailbox():
-    return {"name": "Mailbox", "position": [3.5, 0, -9], "rotation": [0, -20, 0], "components": [
+    return {"name": "Mailbox", "position": [3.5, 0, -9], "rotation": [0, -90, 0], "components": [
         trigger((1.8, 2.0, 1.8), (0, 1.0, 0)),
-        {"type": "MailControl", "Mail": "Mailbox/Letter", "MailPanel": "Canvas/MailPanel",
-         "TipsText": "Canvas/MailPanel/Card/Tip"},
+        {"type": "Animator", "controller": "Animators/Mailbox"},
+        {"type": "MailboxLook", "lid": "Mailbox/Lid", "flag": "Mailbox/Flag"},
+        {"type": "MailControl", "MailBoxAni": "Mailbox", "Mail": "Mailbox/Letter",
+         "MailPanel": "Canvas/MailPanel", "TipsText": "Canvas/MailPanel/Card/Tip"},
         {"type": "MessageEvents", "messages": [{"message": "Read", "parameter": "Mail"}]}],
         "children": [shape("Post", "box", (0, 0.5, 0), scale=(0.12, 1.0, 0.12), material="Art/Materials/Trunk"),
                      shape("Box", "box", (0, 1.12, 0), scale=(0.4, 0.32, 0.6), color="#3f6fb5"),
-                     shape("Flag", "box", (0.23, 1.25, 0.1), scale=(0.03, 0.22, 0.08), color=RED),
-                     dict(shape("Letter", "box", (0, 1.36, 0.05), scale=(0.26, 0.02, 0.36), color="#fbfbf4"),
-                          active=False)]}
+                     {"name": "Lid", "position": [0, 0.96, 0.305], "children": [
+                         shape("Flap", "box", (0, 0.16, 0.012), scale=(0.38, 0.3, 0.025), color="#35609e")]},
+                     {"name": "Flag", "position": [0.215, 1.2, 0.15], "children": [
+                         shape("Arm", "box", (0, 0, -0.12), scale=(0.025, 0.05, 0.24), color=RED),
+                         shape("Banner", "box", (0, 0.05, -0.2), scale=(0.025, 0.1, 0.09), color=RED)]},
+                     dict(shape("Letter", "box", (0, 1.1, 0.42), scale=(0.26, 0.2, 0.02),
+                                rot=(-20, 0, 0), color="#fbfbf4"), active=False)]}
 
 
 def bomb():
@@ -412,6 +429,7 @@ def main():
     write_json(os.path.join(ROOT, "resources", "Quests", "ParkDatabase.json"),
                {"comment": "The park's quests in chain order: positions of the saved states.",
                 "quests": quest_paths()})
+    write_json(os.path.join(ROOT, "resources", "Animators", "Mailbox.json"), MAILBOX_ANIMATOR)
     write_json(os.path.join(ROOT, "resources", "Effects", "BombExplosion.json"), {
         "comment": "The bomb's blast; the bomb removes it after 4 s.",
         "object": {"name": "BombExplosion", "components": [{

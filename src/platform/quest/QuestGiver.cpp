@@ -18,6 +18,7 @@ void QuestGiver::Awake() {
 }
 
 void QuestGiver::OnDestroy() {
+    controls_.Give(gameObject().engine());
     if (GameObject* p = panel_.Get())
         gameObject().engine().Destroy(p);
 }
@@ -90,6 +91,7 @@ void QuestGiver::StartDialogue(Ref<GameObject> player) {
     decline_->SetActive(offered_ != nullptr);
     ok_->SetActive(offered_ == nullptr);
     p->SetActive(true);
+    controls_.Take(gameObject().engine());
     const Quest* running = ActiveOwnQuest();
     gameObject().engine().log().Info("QuestGiver " + gameObject().name() + ": " +
                                      (offered_  ? "offers " + offered_->id
@@ -113,6 +115,7 @@ void QuestGiver::Decline() {
 void QuestGiver::CloseDialogue() {
     if (GameObject* p = panel_.Get())
         p->SetActive(false);
+    controls_.Give(gameObject().engine());
 }
 
 } // namespace qb

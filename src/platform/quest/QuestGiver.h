@@ -8,10 +8,12 @@
 //     waiting text with "Accept" (the quest becomes active) and "Not now";
 //   - else `doneText` and "OK".
 // The panel's objects: QuestDialogue/Card/{Title, Body, AcceptButton, DeclineButton,
-// OkButton}. Closing it or accepting hides it; nothing else changes on "Not now".
+// OkButton}. Closing it or accepting hides it; nothing else changes on "Not now". While it
+// is open the game's controls are off.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "platform/quest/Quest.h"
+#include "platform/quest/QuestPanels.h"
 
 #include <memory>
 #include <string>
@@ -54,6 +56,7 @@ private:
     Ref<GameObject> ok_;
     Quest* offered_ = nullptr; // one of `quests`, which the giver keeps alive
     Ref<GameObject> talkingTo_;
+    questui::ControlsHold controls_;
 };
 
 } // namespace qb

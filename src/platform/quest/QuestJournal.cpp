@@ -2,6 +2,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/Time.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventData.h"
 #include "engine/ui/Graphic.h"
@@ -61,8 +62,11 @@ void QuestJournal::Awake() {
 }
 
 void QuestJournal::OnDestroy() {
+    controls_.Give(gameObject().engine());
     if (GameObject* w = window_.Get())
         gameObject().engine().Destroy(w);
+    if (GameObject* t = toast_.Get())
+        gameObject().engine().Destroy(t);
 }
 
 void QuestJournal::Build() {
@@ -95,6 +99,16 @@ void QuestJournal::Build() {
                [this] { HideJournalWindow(); });
     window_ = root;
     content_ = content;
+
+    GameObject* toast = Window(gameObject().engine(), gameObject().scene(), "QuestToast", 59);
+    toast->transform().Find("Dim")->gameObject().SetActive(false); // no cover: play goes on
+    GameObject* strip = Box(*toast, "Strip", {0.5f, 1}, {0, -96}, {620, 64});
+    auto* stripImage = strip->AddComponent<Image>();
+    stripImage->color = {0.23f, 0.18f, 0.18f, 0.88f};
+    stripImage->raycastTarget = false;
+    toastText_ = Label(*strip, "Text", "", 30, TextAnchor::MiddleCenter, {1, 0.93f, 0.7f, 1},
+                       {0.5f, 0.5f}, {0, 0}, {600, 56});
+    toast_ = toast;
     scroll_ = scroll;
 }
 
@@ -168,6 +182,7 @@ void QuestJournal::ShowJournalWindow() {
     if (!w)
         return;
     w->SetActive(true);
+    controls_.Take(gameObject().engine());
     shownRevision_ = ~uint64_t(0);
     LateUpdate();
     if (ScrollRect* s = scroll_.Get())
@@ -177,6 +192,7 @@ void QuestJournal::ShowJournalWindow() {
 void QuestJournal::HideJournalWindow() {
     if (GameObject* w = window_.Get())
         w->SetActive(false);
+    controls_.Give(gameObject().engine());
 }
 
 bool QuestJournal::isOpen() const {
@@ -184,7 +200,39 @@ bool QuestJournal::isOpen() const {
     return w && w->activeSelf();
 }
 
+void QuestJournal::WatchStates() {
+    QuestSystem& system = QuestSystem::Of(gameObject().engine());
+    if (system.revision() == watchedRevision_)
+        return;
+    const bool first = watchedRevision_ == ~uint64_t(0);
+    watchedRevision_ = system.revision();
+    std::string message;
+    for (const auto& q : system.quests()) {
+        const int now = int(q->state);
+        auto [it, added] = seen_.try_emplace(q->id, now);
+        const int before = it->second;
+        it->second = now;
+        if (first || added || before == now)
+            continue;
+        const std::string& title = q->title.empty() ? q->id : q->title;
+        if (q->state == QuestState::Active)
+            message = (before == int(QuestState::Failed) ? "Try again: " : "New quest: ") + title;
+        else if (q->state == QuestState::Successful)
+            message = "Quest complete: " + title;
+        else if (q->state == QuestState::Failed)
+            message = "Quest failed: " + title;
+    }
+    if (message.empty())
+        return;
+    toastText_->text = message;
+    toast_->SetActive(true);
+    toastUntil_ = Time::unscaledTime() + kToastSeconds;
+}
+
 void QuestJournal::LateUpdate() {
+    WatchStates();
+    if (GameObject* t = toast_.Get(); t && t->activeSelf() && Time::unscaledTime() >= toastUntil_)
+        t->SetActive(false);
     if (!isOpen())
         return;
     const uint64_t rev = QuestSystem::Of(gameObject().engine()).revision();

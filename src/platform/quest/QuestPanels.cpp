@@ -1,6 +1,7 @@
 #include "platform/quest/QuestPanels.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
@@ -72,6 +73,23 @@ Button* MakeButton(GameObject& parent, const std::string& name, const std::strin
     Label(*go, "Label", caption, fontSize, TextAnchor::MiddleCenter, {1, 1, 1, 1}, {0.5f, 0.5f},
           {0, 0}, size);
     return b;
+}
+
+void ControlsHold::Take(Engine& engine) {
+    auto* input = engine.GetSystem<InputSystem>();
+    if (taken_ || !input)
+        return;
+    before_ = input->controlsEnabled();
+    input->SetControlsEnabled(false);
+    taken_ = true;
+}
+
+void ControlsHold::Give(Engine& engine) {
+    auto* input = engine.GetSystem<InputSystem>();
+    if (!taken_ || !input)
+        return;
+    input->SetControlsEnabled(before_);
+    taken_ = false;
 }
 
 } // namespace qb::questui

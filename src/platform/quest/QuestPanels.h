@@ -40,5 +40,18 @@ Button* MakeButton(GameObject& parent, const std::string& name, const std::strin
                    Color color, Vec2 anchor, Vec2 pos, Vec2 size, std::function<void()> onClick,
                    int fontSize = 26);
 
+/// Takes the game's controls while a quest window is open, and gives them back as they were
+/// (the dog must not walk off while the player reads). Give() is safe to call twice.
+class ControlsHold {
+public:
+    void Take(Engine& engine);
+    void Give(Engine& engine);
+    bool taken() const { return taken_; }
+
+private:
+    bool taken_ = false;
+    bool before_ = true;
+};
+
 } // namespace questui
 } // namespace qb
