@@ -381,10 +381,11 @@ def scene6(park):
     for o in base:
         if o["name"] == "Environment":
             o["components"][0].update({"skyTopColor": "#1b1640", "skyHorizonColor": "#4b3a7a",
-                                       "groundColor": "#2a2440", "ambientIntensity": 0.75,
+                                       "groundColor": "#2a2440", "ambientIntensity": 0.95,
                                        "fog": False})
         if o["name"] == "Sun":
-            o["components"][0].update({"color": "#d8ccff", "intensity": 0.8})
+            o["components"][0].update({"color": "#e4dcff", "intensity": 1.0})
+            o["rotation"] = [50, 160, 0]  # from the north: the door wall is lit
     size, h, t = 12.0, 3.0, 0.3
     wall = mat("#5b4a9e")
     room = [
@@ -417,8 +418,10 @@ def scene6(park):
                        {"type": "vSimpleDoor", "pivot": "DoorBack/Pivot", "timeToClose": 1.0,
                         "onOpen": [call("DoorBack", "vSimpleDoor", "LoadPreviousScene")]}],
         "children": [{"name": "Pivot", "position": [-1.0, 0, 0], "children": [
-            shape("Leaf", "box", (1.0, 1.1, 0), scale=(1.95, 2.2, 0.08), material="Art/Materials/Door"),
-            shape("Sign", "box", (1.0, 2.45, 0.1), scale=(1.2, 0.3, 0.04), color="#f4d03f")]}]}
+            shape("Leaf", "box", (1.0, 1.1, 0), scale=(1.95, 2.2, 0.08), color="#e0a94a"),
+            shape("Knob", "sphere", (1.75, 1.05, -0.07), scale=(0.09, 0.09, 0.09), color="#fff0b0"),
+            shape("Sign", "box", (1.0, 2.45, -0.06), scale=(1.2, 0.3, 0.04),
+                  material=mat("#fff3b0", lit=False))]}]}
     return {"comment": "Scene6: the star room behind the park's portal (written by tools/make_park_quests.py).",
             "objects": base + room + stars + toys + [door]}
 

@@ -149,6 +149,9 @@ int Session::Run() {
         RenderFrame(frameMs);
         TakeScreenshot(options_.screenshotPath);
     }
+    // Leaving goes through the background first, as a phone app is paused before it is
+    // stopped: whatever saves on pause (the quest states) saves when the window closes.
+    engine_.SendApplicationPause(true);
     engine_.SendApplicationQuit();
     return 0;
 }
