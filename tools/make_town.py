@@ -34,6 +34,9 @@ MATERIALS = {
     "WallMint": {"color": "#b8e0c2"},
     "WallYellow": {"color": "#f6dc7c"},
     "RoofRed": {"color": "#c8553d", "glossiness": 0.15},
+    # The dog's house lets the sun in: its walls and roof cast no shadow into the room.
+    "HouseWall": {"color": "#f3e2bf", "castShadows": False},
+    "HouseRoof": {"color": "#c8553d", "glossiness": 0.15, "castShadows": False},
     "RoofSlate": {"color": "#56637a", "glossiness": 0.15},
     "RoofBrown": {"color": "#8d5a3a", "glossiness": 0.15},
     "Trim": {"color": "#ffffff"},
@@ -354,7 +357,7 @@ def sled_path():
 def sled_look():
     return [
         shape("Seat", "box", (0, 0.32, -0.85), (0.8, 0.12, 1.3), "Sled"),
-        shape("Back", "box", (0, 0.55, -1.45), (0.8, 0.4, 0.1), "Sled"),
+        shape("Back", "box", (0, 0.45, -1.45), (0.8, 0.2, 0.1), "Sled"),
         shape("Side L", "box", (-0.4, 0.44, -0.85), (0.06, 0.14, 1.3), "Sled"),
         shape("Side R", "box", (0.4, 0.44, -0.85), (0.06, 0.14, 1.3), "Sled"),
         shape("Runner L", "box", (-0.32, 0.08, -0.8), (0.06, 0.06, 1.5), "Runner"),
@@ -388,14 +391,14 @@ def dog_house():
     ]
     objs = []
     for name, pos, size in walls:
-        objs.append(solid(name, (hx + pos[0], pos[1], hz + pos[2]), size, look="WallCream"))
+        objs.append(solid(name, (hx + pos[0], pos[1], hz + pos[2]), size, look="HouseWall"))
     look += [
-        shape("Lintel", "box", (-ROOM_W / 2 - t / 2, ROOM_H - 0.3, 0), (t + 0.02, 0.6, door), "WallCream"),
+        shape("Lintel", "box", (-ROOM_W / 2 - t / 2, ROOM_H - 0.3, 0), (t + 0.02, 0.6, door), "HouseWall"),
         shape("Door Frame", "box", (-ROOM_W / 2 - t / 2 - 0.02, ROOM_H - 0.62, 0), (t + 0.06, 0.1, door + 0.2), "Trim"),
         shape("Floor", "box", (0, 0.012, 0), (ROOM_W, 0.02, ROOM_D), "Floorboards"),
         shape("Rug", "cylinder", (0.5, 0.026, 0), (4.0, 0.01, 3.0), "Rug"),
-        shape("RoofA", "ramp", (0, ROOM_H + 0.9, ROOM_D / 4 + 0.2), (ROOM_W + 1.0, 1.8, ROOM_D / 2 + 0.4), "RoofRed", rot=(0, 180, 0)),
-        shape("RoofB", "ramp", (0, ROOM_H + 0.9, -ROOM_D / 4 - 0.2), (ROOM_W + 1.0, 1.8, ROOM_D / 2 + 0.4), "RoofRed"),
+        shape("RoofA", "ramp", (0, ROOM_H + 0.9, ROOM_D / 4 + 0.2), (ROOM_W + 1.0, 1.8, ROOM_D / 2 + 0.4), "HouseRoof", rot=(0, 180, 0)),
+        shape("RoofB", "ramp", (0, ROOM_H + 0.9, -ROOM_D / 4 - 0.2), (ROOM_W + 1.0, 1.8, ROOM_D / 2 + 0.4), "HouseRoof"),
         shape("Window N", "box", (1.5, 1.7, ROOM_D / 2 + t + 0.01), (1.6, 1.1, 0.05), "Window"),
         shape("Window S", "box", (1.5, 1.7, -ROOM_D / 2 - t - 0.01), (1.6, 1.1, 0.05), "Window"),
         shape("Window In N", "box", (1.5, 1.7, ROOM_D / 2 - 0.01), (1.6, 1.1, 0.03), "Window"),
@@ -483,6 +486,8 @@ def lawn_look():
     for i in range(12):
         x = -w / 2 + (i % 6) * (w / 5)
         z = -d / 2 if i < 6 else d / 2
+        if i in (2, 3):
+            continue  # the way in from the south
         parts.append(shape("Hedge", "sphere", (x, 0.35, z), (1.2, 0.7, 0.9), "Bush"))
     for k, (x, z) in enumerate([(-5, -2), (-4.4, 3), (5.2, 1), (4.5, -4.5)]):
         parts.append(shape("Flower", "sphere", (x, 0.2, z), (0.25, 0.2, 0.25), "FlowerRed" if k % 2 else "FlowerYellow"))
@@ -688,11 +693,34 @@ def frisbee_play():
     w, d = LAWN_SIZE
     return [
         solid("Lawn Field", (lx, -0.05, lz), (w, 0.1, d)),
-        shape("Frisbee", "cylinder", (lx, 0.05, lz - d / 2 + 2.5), (0.5, 0.05, 0.5), "Frisbee", tag="Frisbee", components=[
-            {"type": "BoxCollider", "size": [1.6, 4.0, 1.6]},
+        shape("Frisbee", "cylinder", (lx + 1.5, 0.05, lz - d / 2 + 3.0), (0.6, 0.08, 0.6), "Frisbee", tag="Frisbee", components=[
+            {"type": "BoxCollider", "size": [1.4, 3.0, 1.4]},
             {"type": "ToyFrisbee", "floor": "Lawn Field", "distance_y": 0.05,
              "frisbeeshoot": "Audio/Jump", "frisbeedown": "Audio/Click"}]),
     ]
+
+
+LAMPS = [(4.8, -24), (-4.8, -16), (4.8, -8), (-4.8, 14), (4.8, 22), (-4.8, 30), (-16, -4.8), (16, 4.8)]
+
+
+def street_items():
+    """The world's street furniture: lamps on the day-night clock, hydrants, bones, a car."""
+    objs = []
+    names = ["Lamp %d" % i for i in range(len(LAMPS))]
+    for name, (x, z) in zip(names, LAMPS):
+        objs.append({"template": "Items/LampPost", "name": name, "position": [x, 0, z]})
+    for i, (x, z) in enumerate([(5.4, -11), (-5.4, 9), (-5.4, -27)]):
+        objs.append({"template": "Items/FireHydrant", "name": "Hydrant %d" % i, "position": [x, 0, z]})
+    for i, (x, z, yaw) in enumerate([(1.5, -21, 30), (-12, -3, 80), (10, 27, 140), (-2, 33, 10)]):
+        objs.append({"template": "Items/Bone", "name": "Bone %d" % i, "position": [x, 0.15, z], "rotation": [0, yaw, 90]})
+    objs.append({"template": "Cars/ParkedCar", "name": "ParkedCar", "position": [2.3, 0.7, 18], "rotation": [0, 0, 0]})
+    def calls(method):
+        return [{"target": n, "component": "SceneLampPost", "method": method} for n in names]
+    objs.append({"name": "Sky", "components": [{
+        "type": "SkyWeather", "hour": 16, "secondsPerHour": 20, "nightStartHour": 19, "dayStartHour": 6,
+        "sun": "Sun", "environment": "Environment",
+        "onNightTime": calls("OnNightActions"), "onDayTime": calls("OnDayActions")}]})
+    return objs
 
 
 def play_layer():
@@ -703,7 +731,7 @@ def play_layer():
                 "children": [{"name": "Follow Cam", "components": [{
                     "type": "VirtualCamera", "followOffset": offset, "trackedObjectOffset": [0, 0.45, 0.4],
                     "positionDamping": 0.35, "aimDamping": 0.15}]}]}
-    return ball_court_play() + market_play() + sled_play() + boat_play() + house_play() + carousel_play() + frisbee_play() + [
+    return street_items() + ball_court_play() + market_play() + sled_play() + boat_play() + house_play() + carousel_play() + frisbee_play() + [
         solid("Ground", (0, -0.5, 0), (160, 1, 160), tag="Floor"),
         rig("CameraRig", [0, 1.9, -4.2], True),
         rig("CameraRigSmall", [0, 1.3, -3.0], False),
