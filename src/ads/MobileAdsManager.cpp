@@ -1,6 +1,7 @@
 #include "ads/MobileAdsManager.h"
 
 #include "ads/GracePeriod.h"
+#include "engine/core/Json.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Time.h"

@@ -1,6 +1,7 @@
 #include "puzzle/UIPuzzleGame.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"

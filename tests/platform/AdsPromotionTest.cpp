@@ -1,5 +1,6 @@
 // The cross-promotion package and the URL opener it shares with the more-games panel.
 #include "TestEngine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Settings.h"
 #include "platform/ads/AdPlatform.h"
 #include "platform/ads/ConfigFile.h"

@@ -100,7 +100,9 @@ void Animator::Initialise(std::shared_ptr<AnimatorController> c, std::string pat
             ctx.file = controller_->name;
             ctx.resolve = [](std::string_view) -> GameObject* { return nullptr; };
             try {
-                for (auto& [key, value] : d.fields.items()) {
+                static const Json kNoFields = Json::object();
+                const Json& fields = d.fields ? *d.fields : kNoFields;
+                for (auto& [key, value] : fields.items()) {
                     ctx.where = d.where + "/" + key;
                     if (const FieldInfo* f = info->FindField(key))
                         f->fromJson(*b, value, ctx);

@@ -324,7 +324,7 @@ struct ControllerReader {
             AnimatorBehaviourDef def;
             def.type = type;
             def.where = at;
-            def.fields = Json::object();
+            Json fields = Json::object();
             // Apply every field once to a probe instance, so bad values fail at load.
             LoadContext ctx;
             ctx.file = c.name;
@@ -337,8 +337,9 @@ struct ControllerReader {
                 if (!f)
                     Fail(ctx.where, "behaviour '" + type + "' has no field '" + key + "'");
                 f->fromJson(*probe, value, ctx);
-                def.fields[key] = value;
+                fields[key] = value;
             }
+            def.fields = std::make_shared<const Json>(std::move(fields));
             for (auto& d : ctx.deferred)
                 d();
             out.push_back(std::move(def));

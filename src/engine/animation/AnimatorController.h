@@ -99,8 +99,8 @@ struct AnimatorTransitionDef {
 /// every instance.
 struct AnimatorBehaviourDef {
     std::string type;
-    Json fields;
-    std::string where; ///< JSON pointer, for messages when instances are made
+    std::shared_ptr<const Json> fields; ///< an object of field values; null for none
+    std::string where;                  ///< JSON pointer, for messages when instances are made
 };
 
 struct AnimatorStateDef {

@@ -12,7 +12,7 @@
 // path from a root of the same file (a template's paths may also start below its root).
 // A bad file is rejected whole with one message naming the file, the JSON location and
 // what was expected; nothing of it is built.
-#include "engine/core/FieldTraits.h"
+#include "engine/core/Json.h"
 
 #include <functional>
 #include <memory>

@@ -1,11 +1,60 @@
 #include "engine/core/FieldTraits.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Json.h"
 
 #include <cmath>
 #include <cstdlib>
 
 namespace qb {
+
+namespace json {
+bool IsNull(const Json& j) {
+    return j.is_null();
+}
+bool IsBool(const Json& j) {
+    return j.is_boolean();
+}
+bool IsInteger(const Json& j) {
+    return j.is_number_integer();
+}
+bool IsNumber(const Json& j) {
+    return j.is_number();
+}
+bool IsString(const Json& j) {
+    return j.is_string();
+}
+bool IsArray(const Json& j) {
+    return j.is_array();
+}
+bool IsObject(const Json& j) {
+    return j.is_object();
+}
+size_t Size(const Json& j) {
+    return j.is_array() || j.is_object() ? j.size() : 0;
+}
+const Json& At(const Json& j, size_t i) {
+    return j[i];
+}
+bool Bool(const Json& j) {
+    return j.get<bool>();
+}
+int64_t Int(const Json& j) {
+    return j.get<int64_t>();
+}
+uint64_t UInt(const Json& j) {
+    return j.get<uint64_t>();
+}
+float Float(const Json& j) {
+    return j.get<float>();
+}
+double Double(const Json& j) {
+    return j.get<double>();
+}
+std::string String(const Json& j) {
+    return j.get<std::string>();
+}
+} // namespace json
 
 std::string FormatFloat(float v) {
     // Shortest text that reads back to the same float ("35", "0.5", "12200", "1e+20").

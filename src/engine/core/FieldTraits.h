@@ -4,13 +4,17 @@
 //
 // FromJson throws ContentError with the JSON location; the loader turns that into one
 // clear message and builds nothing. FromString returns false on text it cannot read.
+//
+// Json is only declared here: field readers use the few calls of qb::json below, and the
+// sources that walk whole documents include engine/core/Json.h for the parser itself.
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -71,6 +75,35 @@ bool ParseInt(std::string_view s, int& out);
 bool ParseFloats(std::string_view s, float* out, int n);
 std::string Unquote(std::string_view s);
 
+/// What a field reader asks of a JSON value (defined beside the parser, in FieldTraits.cpp).
+namespace json {
+bool IsNull(const Json& j);
+bool IsBool(const Json& j);
+/// A whole number (signed or unsigned).
+bool IsInteger(const Json& j);
+bool IsNumber(const Json& j);
+bool IsString(const Json& j);
+bool IsArray(const Json& j);
+bool IsObject(const Json& j);
+/// Elements of an array or members of an object; 0 for anything else.
+size_t Size(const Json& j);
+/// Element i of an array (i < Size).
+const Json& At(const Json& j, size_t i);
+bool Bool(const Json& j);
+int64_t Int(const Json& j);
+uint64_t UInt(const Json& j);
+float Float(const Json& j);
+double Double(const Json& j);
+std::string String(const Json& j);
+/// An integer value converted to T, as the parser's own conversion does.
+template <class T> T IntegerAs(const Json& j) {
+    if constexpr (std::is_unsigned_v<T>)
+        return static_cast<T>(UInt(j));
+    else
+        return static_cast<T>(Int(j));
+}
+} // namespace json
+
 template <class T, class Enable = void> struct FieldTraits {
     static_assert(sizeof(T) == 0, "no FieldTraits for this field type: add a specialisation");
 };
@@ -78,9 +111,9 @@ template <class T, class Enable = void> struct FieldTraits {
 template <> struct FieldTraits<bool> {
     static constexpr FieldKind kind = FieldKind::Bool;
     static void FromJson(bool& v, const Json& j, LoadContext& c) {
-        if (!j.is_boolean())
+        if (!json::IsBool(j))
             c.Fail("expected true or false");
-        v = j.get<bool>();
+        v = json::Bool(j);
     }
     static std::string ToString(bool v) { return v ? "true" : "false"; }
     static bool FromString(bool& v, std::string_view s, const PathResolver&) {
@@ -98,9 +131,9 @@ template <class T>
 struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
     static constexpr FieldKind kind = FieldKind::Int;
     static void FromJson(T& v, const Json& j, LoadContext& c) {
-        if (!j.is_number_integer())
+        if (!json::IsInteger(j))
             c.Fail("expected a whole number");
-        v = j.get<T>();
+        v = json::IntegerAs<T>(j);
     }
     static std::string ToString(T v) { return std::to_string(v); }
     static bool FromString(T& v, std::string_view s, const PathResolver&) {
@@ -113,9 +146,12 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
 template <class T> struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
     static constexpr FieldKind kind = FieldKind::Float;
     static void FromJson(T& v, const Json& j, LoadContext& c) {
-        if (!j.is_number())
+        if (!json::IsNumber(j))
             c.Fail("expected a number");
-        v = j.get<T>();
+        if constexpr (std::is_same_v<T, float>)
+            v = json::Float(j);
+        else
+            v = T(json::Double(j));
     }
     static std::string ToString(T v) { return FormatFloat(float(v)); }
     static bool FromString(T& v, std::string_view s, const PathResolver&) {
@@ -131,9 +167,9 @@ template <class T> struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
     static constexpr FieldKind kind = FieldKind::Enum;
     using U = std::underlying_type_t<T>;
     static void FromJson(T& v, const Json& j, LoadContext& c) {
-        if (!j.is_number_integer())
+        if (!json::IsInteger(j))
             c.Fail("expected the enumeration's number");
-        v = T(j.get<U>());
+        v = T(json::IntegerAs<U>(j));
     }
     static std::string ToString(T v) { return std::to_string(U(v)); }
     static bool FromString(T& v, std::string_view s, const PathResolver& r) {
@@ -148,9 +184,9 @@ template <class T> struct FieldTraits<T, std::enable_if_t<std::is_enum_v<T>>> {
 template <> struct FieldTraits<std::string> {
     static constexpr FieldKind kind = FieldKind::String;
     static void FromJson(std::string& v, const Json& j, LoadContext& c) {
-        if (!j.is_string())
+        if (!json::IsString(j))
             c.Fail("expected a string");
-        v = j.get<std::string>();
+        v = json::String(j);
     }
     static std::string ToString(const std::string& v) { return v; }
     static bool FromString(std::string& v, std::string_view s, const PathResolver&) {
@@ -161,12 +197,13 @@ template <> struct FieldTraits<std::string> {
 
 template <int N, class V> struct VecTraits {
     static void FromJson(V& v, const Json& j, LoadContext& c) {
-        if (!j.is_array() || j.size() != size_t(N))
+        if (!json::IsArray(j) || json::Size(j) != size_t(N))
             c.Fail("expected an array of " + std::to_string(N) + " numbers");
         for (int i = 0; i < N; ++i) {
-            if (!j[i].is_number())
+            const Json& e = json::At(j, size_t(i));
+            if (!json::IsNumber(e))
                 c.Fail("expected an array of " + std::to_string(N) + " numbers");
-            v[i] = j[i].get<float>();
+            v[i] = json::Float(e);
         }
     }
     static std::string ToString(const V& v) {
@@ -227,14 +264,15 @@ template <> struct FieldTraits<Color> {
 template <class T> struct FieldTraits<std::vector<T>> {
     static constexpr FieldKind kind = FieldKind::List;
     static void FromJson(std::vector<T>& v, const Json& j, LoadContext& c) {
-        if (!j.is_array())
+        if (!json::IsArray(j))
             c.Fail("expected an array");
         v.clear();
-        v.resize(j.size());
+        const size_t n = json::Size(j);
+        v.resize(n);
         const std::string base = c.where;
-        for (size_t i = 0; i < j.size(); ++i) {
+        for (size_t i = 0; i < n; ++i) {
             c.where = base + "/" + std::to_string(i);
-            FieldTraits<T>::FromJson(v[i], j[i], c);
+            FieldTraits<T>::FromJson(v[i], json::At(j, i), c);
         }
         c.where = base;
     }
@@ -278,13 +316,13 @@ template <class T> struct FieldTraits<Ref<T>> {
     static constexpr FieldKind kind = FieldKind::Ref;
     static T* Pick(GameObject* go);
     static void FromJson(Ref<T>& v, const Json& j, LoadContext& c) {
-        if (j.is_null() || (j.is_string() && j.get<std::string>().empty())) {
+        if (json::IsNull(j) || (json::IsString(j) && json::String(j).empty())) {
             v.Reset();
             return;
         }
-        if (!j.is_string())
+        if (!json::IsString(j))
             c.Fail("expected the path of an object (a string) or null");
-        std::string path = j.get<std::string>();
+        std::string path = json::String(j);
         std::string where = c.where;
         c.Defer([&v, path, where, &c] {
             c.where = where;

@@ -1,6 +1,7 @@
 #include "engine/ui/UiEvent.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Reflection.h"
 
 namespace qb {

@@ -1,6 +1,7 @@
 #include "engine/ui/UiTypes.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Resources.h"
 
 namespace qb {

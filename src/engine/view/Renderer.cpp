@@ -1,6 +1,7 @@
 #include "engine/view/Renderer.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Json.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 #include "engine/view/MeshLibrary.h"

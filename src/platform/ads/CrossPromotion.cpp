@@ -1,5 +1,6 @@
 #include "platform/ads/CrossPromotion.h"
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Settings.h"

@@ -1,5 +1,6 @@
 #include "platform/quest/QuestMessage.h"
 
+#include "engine/core/Json.h"
 #include "engine/core/Log.h"
 
 #include <algorithm>

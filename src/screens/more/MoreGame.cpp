@@ -1,5 +1,6 @@
 #include "screens/more/MoreGame.h"
 
+#include "engine/core/Json.h"
 #include "engine/core/Random.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/Graphic.h"
