@@ -29,6 +29,8 @@ struct ApplicationState {
     bool quitRequested = false;
     /// Opens a URL with the system's opener; set by the front end. Headless: logged only.
     std::function<bool(const std::string&)> openUrl;
+    /// Puts text on the system clipboard; set by the desktop front end (none headless).
+    std::function<bool(const std::string&)> setClipboard;
     /// Whether the pointer or a touch is over a user-interface element; set by the UI module.
     std::function<bool()> isPointerOverUi;
     /// Local wall clock. Scripts may pin it (`clock 2021-08-20 19:00`); it then runs on

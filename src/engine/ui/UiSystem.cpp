@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace qb {
 
@@ -475,6 +476,36 @@ void UiSystem::CollectDrawCommands(std::vector<UiDrawCmd>& out) {
             cmd.kind = UiDrawCmd::Kind::Image; // a bare Graphic draws as a solid rectangle
         }
         out.push_back(std::move(cmd));
+    }
+    AppendFocusRing(out);
+}
+
+void UiSystem::AppendFocusRing(std::vector<UiDrawCmd>& out) const {
+    GameObject* go = focusRing_.Get();
+    auto* rt = go && go->activeInHierarchy() ? go->GetComponent<RectTransform>() : nullptr;
+    if (!rt)
+        return;
+    // Four bars just outside the element: white with a dark edge, readable on any colour.
+    const Rect r = rt->screenRect();
+    int order = 0;
+    for (Canvas* c : canvases_)
+        order = std::max(order, c->sortingOrder);
+    auto bar = [&](Rect b, Color c) {
+        UiDrawCmd cmd;
+        cmd.rect = cmd.visibleRect = b;
+        cmd.color = c;
+        cmd.sortingOrder = order;
+        cmd.object = go;
+        out.push_back(std::move(cmd));
+    };
+    for (auto [pad, w, c] : {std::tuple{7.0f, 6.0f, Color{0.16f, 0.12f, 0.10f, 0.85f}},
+                             std::tuple{5.0f, 3.0f, Color{1, 1, 1, 1}}}) {
+        const float x0 = r.x - pad, y0 = r.y - pad, x1 = r.x + r.width + pad,
+                    y1 = r.y + r.height + pad;
+        bar({x0, y0, x1 - x0, w}, c);
+        bar({x0, y1 - w, x1 - x0, w}, c);
+        bar({x0, y0, w, y1 - y0}, c);
+        bar({x1 - w, y0, w, y1 - y0}, c);
     }
 }
 

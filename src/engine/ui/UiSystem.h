@@ -95,6 +95,11 @@ public:
     /// that is interactable. Returns false with `error` saying why not.
     bool Click(GameObject& go, std::string& error);
 
+    // --- Keyboard focus ring ---------------------------------------------------------------------
+    /// Draws a ring around `go` (the UiNavigation's focus) on top of everything; nullptr: none.
+    void SetFocusRing(GameObject* go) { focusRing_ = Ref<GameObject>(go); }
+    GameObject* focusRing() const { return focusRing_.Get(); }
+
     // --- Registration (Canvas does this) ------------------------------------------------------
     void Register(Canvas* c);
     void Unregister(Canvas* c);
@@ -126,12 +131,14 @@ private:
     void Gather(std::vector<Node>& out);
     void ProcessPointers();
     void ProcessScroll();
+    void AppendFocusRing(std::vector<UiDrawCmd>& out) const;
     void Release(Pointer& p, PointerEventData& e, bool canceled);
     bool HitsAt(Vec2 screen, std::vector<Node>& nodes, std::vector<GameObject*>& hits);
 
     Engine& engine_;
     std::vector<Canvas*> canvases_;
     std::vector<Pointer> pointers_;
+    Ref<GameObject> focusRing_;
 };
 
 /// The pointer-over-UI test and hit tests of the running engine (static facade).
