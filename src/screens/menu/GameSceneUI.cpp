@@ -17,7 +17,7 @@
 #include "platform/share/ShareDialog.h"
 #include "platform/url/UrlOpener.h"
 #include "profile/PlayerPrefsKey.h"
-#include "screens/audio/AudioManager.h"
+#include "sound/AudioManager.h"
 #include "screens/common/CoinVideoOffer.h"
 #include "screens/common/SceneLockMark.h"
 #include "screens/scroll/UICenterOnChild.h"
