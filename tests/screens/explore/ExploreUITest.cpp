@@ -340,11 +340,14 @@ TEST_F(ExploreUITest, LeavingForTheMenuGoesThroughTheAdManager) {
 TEST_F(ExploreUITest, RestartReloadsTheActiveSceneByName) {
     ASSERT_TRUE(engine.scenes().LoadSceneNow("GameScene"));
     Build(false);
+    // The ad manager, the HUD and the menu's own coin screens listen to the video network.
+    const size_t listening = ads.video().ListenerCount();
     hud->Restart();
     Frames(2);
     EXPECT_EQ(Active(), "GameScene");
     EXPECT_FALSE(ExploreUI::main) << "the old HUD went with the old scene";
-    EXPECT_EQ(ads.video().ListenerCount(), 1u) << "only the ad manager still listens";
+    EXPECT_EQ(ads.video().ListenerCount(), listening - 1)
+        << "the HUD no longer listens; the reloaded menu's screens listen again";
 }
 
 } // namespace
