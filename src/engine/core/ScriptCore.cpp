@@ -484,7 +484,9 @@ bool Expect(ScriptContext& ctx, const ScriptArgs& a) {
 } // namespace
 
 QB_SCRIPT_SETUP_COMMAND(seed, Seed);
-QB_SCRIPT_SETUP_COMMAND(prefs - file, PrefsFile);
+// Registered by hand: the macro's name token cannot hold the hyphen.
+static const bool qbScriptPrefsFile =
+    (ScriptCommands::Register("prefs-file", PrefsFile, true), true);
 QB_SCRIPT_SETUP_COMMAND(prefs, Prefs);
 QB_SCRIPT_COMMAND(scene, SceneCmd);
 QB_SCRIPT_COMMAND(wait, Wait);
