@@ -17,10 +17,10 @@
 #include "platform/share/ShareDialog.h"
 #include "platform/url/UrlOpener.h"
 #include "profile/PlayerPrefsKey.h"
-#include "sound/AudioManager.h"
 #include "screens/common/CoinVideoOffer.h"
 #include "screens/common/SceneLockMark.h"
 #include "screens/scroll/UICenterOnChild.h"
+#include "sound/AudioManager.h"
 
 qb::Ref<GameSceneUI> GameSceneUI::main;
 
