@@ -533,7 +533,7 @@ def town():
         lawn_look(),
     ] + lake() + baskets() + dog_house() + spot_looks()
     base, ride = carousel_look()
-    ride["children"].append({"name": "Ride Camera", "active": False, "position": [0, 2.2, -2.9], "rotation": [8, 90, 0],
+    ride["children"].append({"name": "Ride Camera", "active": False, "position": [0, 2.2, -2.9], "rotation": [14, 35, 0],
                              "components": [{"type": "Camera", "fieldOfView": 60, "nearClipPlane": 0.1, "farClipPlane": 300}]})
     objects.append(group("Carousel", CAROUSEL, base + [ride], components=[
         {"type": "CapsuleCollider", "center": [0, 1.5, 0], "radius": 3.2, "height": 3.0},
@@ -683,9 +683,28 @@ def carousel_play():
             {"type": "ThemeEnterControl", "IsAutoExit": True, "AniSet": "Carousel",
              "Sounds": "Carousel Music", "PlayCamera": "Carousel/Ride/Ride Camera"},
             {"type": "MessageEvents", "messages": [{"message": "Ride", "parameter": "Carousel"}]}]),
+        # What is on only while riding: the ride's music and its Exit button.
         {"name": "Carousel Music", "active": False, "position": r3(CAROUSEL),
-         "components": [{"type": "AudioSource", "clip": "Audio/Music/Menu", "loop": True}]},
+         "components": [{"type": "AudioSource", "clip": "Audio/Music/Menu", "loop": True}],
+         "children": [ride_exit_button()]},
     ]
+
+
+def ride_exit_button():
+    """A screen-space Exit button for the ride (the HUD is hidden while riding)."""
+    return {"name": "Ride Canvas", "layer": "UI", "components": [
+        {"type": "RectTransform"},
+        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5, "sortingOrder": 12}],
+        "children": [{"name": "Exit", "layer": "UI", "components": [
+            {"type": "RectTransform", "anchorMin": [1, 0], "anchorMax": [1, 0], "pivot": [1, 0],
+             "anchoredPosition": [-24, 24], "sizeDelta": [170, 64]},
+            {"type": "Image", "color": "#e85a9b"},
+            {"type": "Button", "onClick": [{"target": "Carousel Gate", "component": "ThemeEnterControl",
+                                            "method": "Exit"}]}],
+            "children": [{"name": "Label", "layer": "UI", "components": [
+                {"type": "RectTransform", "anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]},
+                {"type": "Text", "text": "Exit", "fontSize": 30, "alignment": 4, "color": "#ffffff",
+                 "raycastTarget": False}]}]}]}
 
 
 def frisbee_play():
@@ -711,7 +730,7 @@ def street_items():
         objs.append({"template": "Items/LampPost", "name": name, "position": [x, 0, z]})
     for i, (x, z) in enumerate([(5.4, -11), (-5.4, 9), (-5.4, -27)]):
         objs.append({"template": "Items/FireHydrant", "name": "Hydrant %d" % i, "position": [x, 0, z]})
-    for i, (x, z, yaw) in enumerate([(1.5, -21, 30), (-12, -3, 80), (10, 27, 140), (-2, 33, 10)]):
+    for i, (x, z, yaw) in enumerate([(1.5, -21, 30), (-12, -3, 80), (10, 27, 140), (6, 26, 10)]):
         objs.append({"template": "Items/Bone", "name": "Bone %d" % i, "position": [x, 0.15, z], "rotation": [0, yaw, 90]})
     objs.append({"template": "Cars/ParkedCar", "name": "ParkedCar", "position": [2.3, 0.7, 18], "rotation": [0, 0, 0]})
     def calls(method):

@@ -81,6 +81,8 @@ void ThemeEnterControl::ExitCall() {
     if (!IsPlay)
         return;
     IsPlay = false;
+    // A ride left early by its button must not cut the next ride short with its auto-exit.
+    CancelInvoke("Exit");
     SetActive(Sounds, false);
     SetActive(PlayCamera, false);
     if (qb::Animation* ride = AniSet.Get()) {
