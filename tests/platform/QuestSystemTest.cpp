@@ -3,6 +3,7 @@
 // once), offers and repeat limits, the giver's dialogue, the journal window, the save system.
 #include "platform/quest/QuestSystem.h"
 #include "TestEngine.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Graphic.h"
 #include "platform/quest/QuestGiver.h"
 #include "platform/quest/QuestJournal.h"
@@ -151,6 +152,19 @@ TEST_F(Quests, TheActiveQuestIsTheLatestStillActive) {
     EXPECT_EQ(system().ActiveQuest(), walk.get());
 }
 
+TEST_F(Quests, GuidesFindTheActiveQuestsTarget) {
+    auto fetch = Load("Quests/Fetch"); // target "Bone"
+    auto walk = Load("Quests/Walk");   // no target
+    GameObject* yard = Make("Yard");
+    GameObject* bone = Make("Bone", yard);
+    EXPECT_EQ(system().FindTarget(*fetch), bone) << "found by name below a root";
+    EXPECT_EQ(system().FindTarget(*walk), nullptr);
+    bone->SetActive(false);
+    EXPECT_EQ(system().FindTarget(*fetch), nullptr);
+    system().SetState(*fetch, QuestState::Active);
+    EXPECT_EQ(system().ActiveQuest(), fetch.get());
+}
+
 TEST_F(Quests, TheGiverOffersInOrderShowsProgressAndThanksAtTheEnd) {
     auto walk = Load("Quests/Walk");
     auto fetch = Load("Quests/Fetch");
@@ -174,12 +188,15 @@ TEST_F(Quests, TheGiverOffersInOrderShowsProgressAndThanksAtTheEnd) {
             .activeSelf();
     };
 
+    InputSystem& input = *engine.GetSystem<InputSystem>();
     giver->StartDialogue(dog);
     EXPECT_TRUE(giver->isOpen());
+    EXPECT_FALSE(input.controlsEnabled()) << "the dog stays put while the player reads";
     EXPECT_EQ(giver->offered(), walk.get());
     EXPECT_EQ(text("Title"), "A walk");
     giver->Decline();
     EXPECT_FALSE(giver->isOpen());
+    EXPECT_TRUE(input.controlsEnabled());
     EXPECT_EQ(walk->state, QuestState::WaitingToStart);
 
     giver->StartDialogue(dog);
@@ -201,6 +218,50 @@ TEST_F(Quests, TheGiverOffersInOrderShowsProgressAndThanksAtTheEnd) {
     giver->StartDialogue(dog);
     EXPECT_EQ(giver->offered(), nullptr);
     EXPECT_EQ(text("Body"), giver->doneText);
+
+    // Controls switched off by someone else stay off after the dialogue; a giver that goes
+    // with its scene while open gives them back.
+    giver->CloseDialogue();
+    input.SetControlsEnabled(false);
+    giver->StartDialogue(dog);
+    giver->CloseDialogue();
+    EXPECT_FALSE(input.controlsEnabled());
+    input.SetControlsEnabled(true);
+    giver->StartDialogue(dog);
+    engine.Destroy(go);
+    Frames(1);
+    EXPECT_TRUE(input.controlsEnabled());
+}
+
+TEST_F(Quests, TheJournalAnnouncesQuestChanges) {
+    auto fetch = Load("Quests/Fetch");
+    auto* journal = Make("Dog")->AddComponent<QuestJournal>();
+    Frames(1);
+    auto banner = [&] {
+        return journal->toast()
+            ->transform()
+            .Find("Strip/Text")
+            ->gameObject()
+            .GetComponent<Text>()
+            ->text;
+    };
+    EXPECT_FALSE(journal->toast()->activeSelf());
+    const std::pair<QuestState, const char*> steps[] = {
+        {QuestState::Active, "New quest: Fetch two bones"},
+        {QuestState::Failed, "Quest failed: Fetch two bones"},
+        {QuestState::Active, "Try again: Fetch two bones"},
+        {QuestState::Successful, "Quest complete: Fetch two bones"}};
+    for (auto [state, text] : steps) {
+        system().SetState(*fetch, state);
+        Frames(1);
+        EXPECT_TRUE(journal->toast()->activeSelf()) << text;
+        EXPECT_EQ(banner(), text);
+    }
+    engine.Advance(QuestJournal::kToastSeconds + 0.1f);
+    EXPECT_FALSE(journal->toast()->activeSelf());
+    system().SetState(*fetch, QuestState::Abandoned);
+    Frames(1);
+    EXPECT_FALSE(journal->toast()->activeSelf()) << "a restored quest is not announced";
 }
 
 TEST_F(Quests, TheJournalListsActiveQuestsFirstWithProgressAndDoneOnesGreyed) {

@@ -101,6 +101,19 @@ Quest* QuestSystem::ActiveQuest() const {
     return nullptr;
 }
 
+GameObject* QuestSystem::FindTarget(const Quest& q) const {
+    if (q.target.empty())
+        return nullptr;
+    if (GameObject* go = engine_.FindByPath(q.target))
+        return go;
+    GameObject* found = nullptr;
+    engine_.ForEachObject([&](GameObject& go) {
+        if (!found && !go.IsDestroyed() && go.activeInHierarchy() && go.name() == q.target)
+            found = &go;
+    });
+    return found;
+}
+
 void QuestSystem::OnMessage(const QuestMessageArgs& m) {
     // Copy the list: a quest's own messages may load or register further quests.
     const auto snapshot = quests_;

@@ -11,8 +11,10 @@
 //   - ActiveQuest(): the quest the player works on now (the most recently activated one
 //     still active), for the journal's headline and for guides such as a scent trail:
 //
-//       if (const Quest* q = QuestSystem::Of(engine).ActiveQuest())
-//           GameObject* goal = engine.FindByPath(q->target);   // "" when it has none
+//       QuestSystem& quests = QuestSystem::Of(engine);
+//       if (const Quest* q = quests.ActiveQuest())
+//           if (GameObject* goal = quests.FindTarget(*q))   // null: no target, or not here
+//               …lead the dog to goal->transform().position()…
 //
 //     `revision()` grows by one on every state or counter change, so a guide can cheaply
 //     notice that it has to look again.
@@ -56,6 +58,10 @@ public:
     /// The quest the player is working on: the most recently activated quest that is still
     /// active, else the first active one in registration order; nullptr when none is.
     Quest* ActiveQuest() const;
+    /// The scene object quest `q` is about: its `target` as an object path, else the first
+    /// active object of that name in the loaded scenes; nullptr without a target or when it
+    /// is not in this scene (a quest of another scene, a target already destroyed).
+    GameObject* FindTarget(const Quest& q) const;
     /// Grows on every change of a quest's state or counters.
     uint64_t revision() const { return revision_; }
 
