@@ -103,6 +103,9 @@ def pictures():
               lambda x, y: WHITE + (inside(round_box(x, y, 32, 32, 32, 32, 22)),))
     write_png(os.path.join(ui, "Circle.png"), 64, 64,
               lambda x, y: WHITE + (inside(math.hypot(x - 32, y - 32) - 31.5),))
+    # A large disc for big soft shapes (the selection screen's hills) that stay crisp.
+    write_png(os.path.join(ui, "Disc.png"), 256, 256,
+              lambda x, y: WHITE + (inside(math.hypot(x - 128, y - 128) - 127.5),))
 
     def coin(x, y):
         d = math.hypot(x - 32, y - 32)
@@ -278,7 +281,9 @@ def slider_row(name, caption, y, root):
                     node("Fill", [stretch(), rounded(BLUE, raycast=False)])]),
                 node("HandleArea", [stretch()], [
                     node("Handle", [rect(size=(30, 30)),
-                                    rounded("#ffffff", sprite="UI/Circle", raycast=False)])]),
+                                    rounded(ORANGE, sprite="UI/Circle", raycast=False)], [
+                        node("Dot", [rect(size=(12, 12)),
+                                     rounded("#ffffff", sprite="UI/Circle", raycast=False)])])]),
             ]),
         ]),
     ])
@@ -349,8 +354,7 @@ def lock_overlay(size_note=""):
 def scene_page():
     """One page of the menu strip: a card with the scene's picture and title."""
     return {"object": fix_images(node("ScenePage", [
-        rect((0, 0.5), (0, 0), (560, 330), pivot=(0, 0.5)),
-        {"type": "Image", "color": "#7cc36b", "raycastTarget": True},
+        rect((0, 0.5), (0, 0), (560, 330), pivot=(0, 0.5)), rounded("#7cc36b"),
         {"type": "SceneLockMark", "lockObj": "Lock"}], [
         node("Frame", [rect(size=(540, 310)), rounded(CREAM, raycast=False)], [
             node("Picture", [rect((0.5, 1), (0, -10), (520, 230), pivot=(0.5, 1)),
@@ -388,18 +392,18 @@ def store_entry(i):
     base = "Canvas/StoreRoot/StorePanel/Card/Grid/Item%d" % i
     col, row = i % 4, i // 4
     return node("Item%d" % i, [
-        rect((0, 1), (24 + col * 178, -96 - row * 236), (166, 224), pivot=(0, 1)),
+        rect((0, 1), (24 + col * 178, -96 - row * 222), (166, 212), pivot=(0, 1)),
         rounded("#f3e6cc"),
         {"type": "PlayerStoreItem", "SelectBtn": base + "/SelectBtn",
          "UnlockBtn": base + "/UnlockBtn", "SelectSprite": base + "/Chosen",
          "lockSprite": base + "/Portrait/Lock", "priceText": base + "/UnlockBtn/Price",
          "dogId": i, "dogCoins": price}], [
-        node("Portrait", [rect((0.5, 1), (0, -10), (112, 112), pivot=(0.5, 1)),
+        node("Portrait", [rect((0.5, 1), (0, -8), (104, 104), pivot=(0.5, 1)),
                           {"type": "Image", "sprite": "OutDoor/Player%d" % i,
                            "color": "#ffffff", "raycastTarget": False}], [
             node("Lock", [stretch(), rounded("#1c141099", "UI/Circle", False)], [
                 icon("LockIcon", "UI/Lock", size=(54, 54))])]),
-        label("Name", name, 26, INK, anchor=(0.5, 1), pos=(0, -126), size=(160, 34),
+        label("Name", name, 26, INK, anchor=(0.5, 1), pos=(0, -114), size=(160, 34),
               pivot=(0.5, 1)),
         button("UnlockBtn", "", [call(base, "PlayerStoreItem", "UnlockPlayer")], ORANGE,
                (146, 50), 24, anchor=(0.5, 0), pos=(0, 10), pivot=(0.5, 0), children=[
@@ -425,8 +429,6 @@ def game_scene():
     settings = "Canvas/TopRight/Settings"
     ui = "Canvas"
     centre = node("Centre", [rect((0.5, 0.5), (190, 6), (760, 560))], [
-        shadowed("Heading", "Where shall we go?", 40, anchor=(0.5, 1), pos=(0, 0),
-                 size=(700, 56), pivot=(0.5, 1)),
         node("Strip", [rect((0.5, 0.5), (0, 30), (560, 330)),
                        {"type": "Image", "color": "#00000000"}, {"type": "RectMask2D"},
                        {"type": "ScrollRect", "content": strip + "/Grid", "vertical": False,
@@ -495,10 +497,10 @@ def game_scene():
                                 "addCoinButton": "Canvas/TopLeft/CoinBox/AddCoinButton"}], [
         node("StorePanel", [stretch(), {"type": "Image", "color": "#00000000"},
                             {"type": "HudPanel"}], [
-            node("Card", [rect((1, 0.5), (-20, -20), (760, 560), pivot=(1, 0.5)),
+            node("Card", [rect((1, 0.5), (-20, -67), (760, 554), pivot=(1, 0.5)),
                           rounded(CARD),
                           {"type": "UIPosition", "CurrentUIType": 1, "UIWidth": UI_HEIGHT,
-                           "Offset": [-20, -20, 0], "ContainerAnchored": ""}], [
+                           "Offset": [-20, -67, 0], "ContainerAnchored": ""}], [
                 label("Heading", "Dog store", 44, INK, align=3, anchor=(0, 1), pos=(28, -16),
                       size=(400, 64), pivot=(0, 1)),
                 label("Hint", "Buy a dog with coins, then choose it to play.", 22, "#6b5545",
@@ -642,11 +644,11 @@ def select_scene():
     ]
     backdrop = [
         node("Sky", [stretch(), {"type": "Image", "color": "#8fd3f4", "raycastTarget": False}]),
-        node("HillBack", [rect((0.3, 0), (0, -520), (1600, 900)),
-                          {"type": "Image", "sprite": "UI/Circle", "color": "#9ed37f",
+        node("HillBack", [rect((0.3, 0), (0, -260), (1600, 900)),
+                          {"type": "Image", "sprite": "UI/Disc", "color": "#9ed37f",
                            "raycastTarget": False}]),
-        node("HillFront", [rect((0.8, 0), (0, -600), (1800, 900)),
-                           {"type": "Image", "sprite": "UI/Circle", "color": "#7cc36b",
+        node("HillFront", [rect((0.8, 0), (0, -330), (1800, 900)),
+                           {"type": "Image", "sprite": "UI/Disc", "color": "#7cc36b",
                             "raycastTarget": False}]),
     ]
     canvas = node("Canvas", [

@@ -160,6 +160,11 @@ int Run(Engine& engine, const DesktopOptions& options) {
     // Store links go to the desktop's opener (argument vector, no shell).
     if (!engine.application().openUrl)
         engine.application().openUrl = UrlOpener::SystemOpener();
+    // The share dialog copies its text here (SDL's clipboard: text only, nothing is run).
+    if (!engine.application().setClipboard)
+        engine.application().setClipboard = [](const std::string& text) {
+            return SDL_SetClipboardText(text.c_str()) == 0;
+        };
     Session session(engine, options);
     return session.Run();
 }

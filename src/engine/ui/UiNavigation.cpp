@@ -218,3 +218,30 @@ void UiNavigation::Cancel() {
 }
 
 } // namespace qb
+
+// Scenario expectation: expect focus PATH|none   the element with keyboard focus
+#include "engine/core/Script.h"
+#include "engine/core/ScriptTargets.h"
+
+namespace qb {
+namespace {
+bool ExpectFocus(ScriptContext& ctx, const ScriptArgs& a) {
+    if (a.size() != 1)
+        return ctx.Fail("usage: expect focus PATH|none");
+    UiNavigation* nav = UiNavigation::Get();
+    GameObject* seen = nav ? nav->focused() : nullptr;
+    const std::string seenPath = seen ? PathOf(seen) : "none";
+    if (Unquote(a[0]) == "none")
+        return seen ? ctx.Fail("expected no focus, seen " + seenPath) : true;
+    std::string error;
+    GameObject* want = ResolveObject(ctx.engine, Unquote(a[0]), error);
+    if (!want)
+        return ctx.Fail(error);
+    if (want != seen)
+        return ctx.Fail("expected the focus on " + PathOf(want) + ", seen " + seenPath);
+    return true;
+}
+} // namespace
+} // namespace qb
+
+QB_SCRIPT_EXPECT(focus, qb::ExpectFocus);
