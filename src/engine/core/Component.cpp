@@ -1,5 +1,6 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 
@@ -43,6 +44,9 @@ void Component::InvokeRepeating(std::string_view method, float delay, float inte
     if (!op || op->argc != 0) {
         Log::Error("Trying to Invoke method: " + typeName() + "." + std::string(method) +
                    " couldn't be called.");
+        QB_ASSERT(op && op->argc == 0,
+                  "Invoke names an operation registered with QB_OP in the class's QB_REFLECT, "
+                  "taking no arguments; register it or fix the name");
         return;
     }
     auto call = op->call;

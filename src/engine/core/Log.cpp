@@ -35,6 +35,11 @@ void Log::SetEcho(bool on) {
     echo_ = on;
 }
 
+bool Log::echo() const {
+    std::lock_guard lock(mutex_);
+    return echo_;
+}
+
 static void WriteCurrent(LogLevel level, std::string_view text) {
     if (Engine* e = Engine::Current())
         e->log().Write(level, text);

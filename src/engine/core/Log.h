@@ -26,6 +26,8 @@ public:
     void RemoveSink(int id);
     /// Echo to standard error (on by default; tests may turn it off).
     void SetEcho(bool on);
+    /// Lines are echoed to standard error (false while a test silences the log).
+    bool echo() const;
 
     // Static facade: writes to the current engine's log, or to stderr when none runs.
     static void Info(std::string_view text);
@@ -33,7 +35,7 @@ public:
     static void Error(std::string_view text);
 
 private:
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::vector<std::pair<int, Sink>> sinks_;
     int nextId_ = 1;
     bool echo_ = true;

@@ -4,6 +4,8 @@
 // Hold a Ref across frames; hold a raw pointer only within one call. A Ref reads
 // empty as soon as its target has been destroyed (at the end of the frame in which
 // Destroy was called, or later with a delay). Copying is cheap.
+#include "engine/core/Assert.h"
+
 #include <memory>
 #include <type_traits>
 
@@ -49,8 +51,13 @@ public:
             return nullptr;
         return p;
     }
-    T* operator->() const { return Get(); }
-    T& operator*() const { return *Get(); }
+    /// The target, which must be there: test the Ref (or use Get) where it may be gone.
+    T* operator->() const {
+        T* t = Get();
+        QB_ASSERT(t, "this Ref is empty or its target was destroyed: test it before use");
+        return t;
+    }
+    T& operator*() const { return *operator->(); }
     explicit operator bool() const { return Get() != nullptr; }
     bool operator==(const Ref& o) const { return Get() == o.Get(); }
     bool operator==(const T* p) const { return Get() == p; }
