@@ -1,5 +1,9 @@
 add_library(qb_options INTERFACE)
 target_compile_options(qb_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+# The modules are shared libraries only so that their static registrations always run; no
+# one interposes their symbols. Without this every call between functions of one module
+# goes through the library's call table and cannot be inlined.
+target_compile_options(qb_options INTERFACE -fno-semantic-interposition)
 if(QB_WERROR)
   target_compile_options(qb_options INTERFACE -Werror)
 endif()
