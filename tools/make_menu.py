@@ -428,7 +428,8 @@ def game_scene():
     play_row = "Canvas/Centre/PlayRow"
     settings = "Canvas/TopRight/Settings"
     ui = "Canvas"
-    centre = node("Centre", [rect((0.5, 0.5), (190, 6), (760, 560))], [
+    # The strip steps aside while the store is open (the store's card takes its place).
+    centre = node("Centre", [rect((0.5, 0.5), (190, 6), (760, 560)), {"type": "HudPanel"}], [
         node("Strip", [rect((0.5, 0.5), (0, 30), (560, 330)),
                        {"type": "Image", "color": "#00000000"}, {"type": "RectMask2D"},
                        {"type": "ScrollRect", "content": strip + "/Grid", "vertical": False,
@@ -476,7 +477,8 @@ def game_scene():
         ]),
     ])
     bottom_left = pinned("BottomLeft", (0, 0), (0, 0), (20, 18), (470, 76), [
-        button("StoreButton", "Dogs", [show("Canvas/StoreRoot/StorePanel")], "#e85a9b",
+        button("StoreButton", "Dogs", [show("Canvas/StoreRoot/StorePanel"),
+                                       hide("Canvas/Centre")], "#e85a9b",
                (200, 72), 32, anchor=(0, 0), pos=(0, 0), pivot=(0, 0)),
         button("SelectButton", "All scenes", [call(menu, "GameSceneUI", "SelectScene")], BLUE,
                (240, 72), 30, anchor=(0, 0), pos=(216, 0), pivot=(0, 0)),
@@ -505,7 +507,8 @@ def game_scene():
                       size=(400, 64), pivot=(0, 1)),
                 label("Hint", "Buy a dog with coins, then choose it to play.", 22, "#6b5545",
                       align=3, anchor=(0, 1), pos=(30, -62), size=(600, 30), pivot=(0, 1)),
-                button("CloseButton", "", [hide(store_path)], RED, (60, 60), 30,
+                button("CloseButton", "", [hide(store_path), show("Canvas/Centre")], RED,
+                       (60, 60), 30,
                        sprite="UI/Circle", cancel=True, anchor=(1, 1), pos=(-16, -16),
                        pivot=(1, 1), children=[fill_label("X", "X", 30, "#ffffff")]),
                 node("Grid", [rect((0, 1), (0, 0), (760, 560), pivot=(0, 1))],
