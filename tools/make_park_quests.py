@@ -312,9 +312,11 @@ def canvas():
 
 
 def house():
-    """A cottage west of the path: a swinging front door, a tapped door to the back room,
-    and the portal to the star room inside."""
-    hx, hz = -16.0, -7.0
+    """A cottage west of the path, its front to the north (where the sun comes from): a
+    swinging front door, a tapped door to the back room, and the portal to the star room.
+    Built facing +x around its centre, then turned."""
+    cx, cz = -16.0, -7.0
+    hx, hz = 0.0, 0.0
     w, d, h, t = 7.0, 6.0, 2.4, 0.2
     wall = "Art/Materials/Wall"
     front_x = hx + w / 2
@@ -362,7 +364,8 @@ def house():
                  "rateOverTime": 0, "startLifetime": 0.8, "startSpeed": 3, "startSize": 0.15,
                  "endSize": 0.02, "spreadAngle": 180, "startColor": "#d6c4ff", "endColor": "#8e5cf000",
                  "additive": True}]}]}
-    return {"name": "Cottage", "children": parts + [front_door, inner_door, portal]}
+    return {"name": "Cottage", "position": [cx, 0, cz], "rotation": [0, -90, 0],
+            "children": parts + [front_door, inner_door, portal]}
 
 
 def park_block():
