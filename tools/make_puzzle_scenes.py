@@ -81,10 +81,14 @@ def call(target, component, method, arg=None):
     return c
 
 
-def button(name, caption, calls, color=ORANGE, size=(200, 64), font=28, children=None, **place):
+def button(name, caption, calls, color=ORANGE, size=(200, 64), font=28, children=None, cancel=False,
+           **place):
+    """A button; `cancel`: Escape presses it while it is the topmost such button on screen."""
     kids = [label("Label", caption, font, "#ffffff", anchor=(0, 0), anchor_max=(1, 1), size=(0, 0))]
-    return node(name, [rect(size=size, **place), image(color), {"type": "Button", "onClick": calls}],
-                kids + (children or []))
+    comps = [rect(size=size, **place), image(color), {"type": "Button", "onClick": calls}]
+    if cancel:
+        comps.append({"type": "CancelButton"})
+    return node(name, comps, kids + (children or []))
 
 
 def click_sound(source):
@@ -103,9 +107,10 @@ def audio(name, clip, loop=False, play=False, volume=1.0):
 
 
 def canvas(children):
+    # KeyboardMenu: the arrow keys move the keyboard focus (pieces are buttons too), Enter presses.
     return {"name": "Canvas", "layer": "UI",
             "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
-                           {"type": "AudioListener"}],
+                           {"type": "AudioListener"}, {"type": "KeyboardMenu"}],
             "children": children}
 
 
@@ -161,7 +166,7 @@ def menu():
             node("Background", [stretch(), image("#f6e7c8")]),
             node("Header", [rect((0, 1), (0, 0), (0, 96), pivot=(0.5, 1), anchor_max=(1, 1)), image("#e7b86a")]),
             label("Heading", "Picture Puzzle", 46, "#ffffff", anchor=(0.5, 1), pos=(0, -48), size=(600, 70)),
-            button("BackButton", "Back", [click, call("Canvas", "UIDragMenu", "ExitGame")], RED, (150, 60),
+            button("BackButton", "Back", [click, call("Canvas", "UIDragMenu", "ExitGame")], RED, (150, 60), cancel=True,
                    anchor=(0, 1), pos=(24, -18), pivot=(0, 1)),
             button("SettingsButton", "Sound", [click, call("Canvas", "UIDragMenu", "ShowSettingPanel", "true")],
                    BLUE, (150, 60), anchor=(1, 1), pos=(-24, -18), pivot=(1, 1)),
@@ -182,7 +187,7 @@ def menu():
                     label("Title", "Music and sound", 36, INK, anchor=(0.5, 1), pos=(0, -44), size=(560, 50)),
                 ] + sliders + [
                     button("CloseButton", "Done", [click, call("Canvas", "UIDragMenu", "ShowSettingPanel", "false")],
-                           GREEN, (180, 60), anchor=(0.5, 0), pos=(0, 24), pivot=(0.5, 0)),
+                           GREEN, (180, 60), cancel=True, anchor=(0.5, 0), pos=(0, 24), pivot=(0.5, 0)),
                 ]),
             ]),
             audio("MusicAudio", AUDIO + "MenuMusic", loop=True, play=True),
@@ -248,7 +253,7 @@ def game():
                     label("Moves", "0 moves", 28, "#ffe9a8", anchor=(0.5, 1), pos=(0, -240), size=(300, 40)),
                     button("PeekButton", "Peek", [click, ui("ShowPeek")], BLUE, (260, 70), 30,
                            anchor=(0.5, 0.5), pos=(0, -40)),
-                    button("PauseButton", "Pause", [click, ui("PauseGame")], ORANGE, (260, 70), 30,
+                    button("PauseButton", "Pause", [click, ui("PauseGame")], ORANGE, (260, 70), 30, cancel=True,
                            anchor=(0.5, 0.5), pos=(0, -130)),
                     label("Hint", "Drag a piece onto another to swap them, or tap two pieces.", 20,
                           "#d8e8d0", anchor=(0.5, 0), pos=(0, 40), size=(320, 60)),
@@ -256,7 +261,7 @@ def game():
                 panel("PausePanel", [
                     node("Card", [rect(size=(520, 420)), image(CARD)], [
                         label("Title", "Paused", 48, INK, anchor=(0.5, 1), pos=(0, -60), size=(480, 60)),
-                        button("ResumeButton", "Resume", [click, ui("ResumeGame")], GREEN, (300, 64),
+                        button("ResumeButton", "Resume", [click, ui("ResumeGame")], GREEN, (300, 64), cancel=True,
                                anchor=(0.5, 0.5), pos=(0, 60)),
                         button("RetryButton", "Start again", [click, ui("ResetGame"), restart], ORANGE, (300, 64),
                                anchor=(0.5, 0.5), pos=(0, -20)),
@@ -270,7 +275,7 @@ def game():
                     node("Card", [rect(pos=(0, 20), size=(600, 600)), image(BOARD)], [
                         node("Picture", [stretch(12), image(raycast=False)]),
                     ]),
-                    button("BackButton", "Back to the puzzle", [click, ui("HidePeek")], GREEN, (320, 60),
+                    button("BackButton", "Back to the puzzle", [click, ui("HidePeek")], GREEN, (320, 60), cancel=True,
                            anchor=(0.5, 0), pos=(0, 14), pivot=(0.5, 0)),
                 ]),
                 panel("FailedPanel", [

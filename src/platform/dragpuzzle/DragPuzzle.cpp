@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/UiNavigation.h"
 #include "platform/dragpuzzle/PuzzlePicture.h"
 #include "platform/dragpuzzle/PuzzlePiece.h"
 
@@ -355,8 +356,18 @@ void DragPuzzle::OnPieceTapped(PuzzlePiece& p) {
         Play(returnClip);
         return;
     }
-    if (PuzzlePiece* a = Piece(first))
-        SwapCells(a->cell, p.cell);
+    PuzzlePiece* a = Piece(first);
+    const int cursor = p.cell;
+    if (!a || !SwapCells(a->cell, cursor))
+        return;
+    // Pressed with the keyboard focus on it: the focus stays on the cell (now holding the
+    // other piece), drawn on top so nothing covers it while the two glide past each other.
+    UiNavigation* nav = UiNavigation::Get();
+    if (nav && nav->focused() == &p.gameObject())
+        if (PuzzlePiece* now = Piece(PieceAtCell(cursor))) {
+            now->transform().SetSiblingIndex(int(now->transform().parent()->children().size()) - 1);
+            nav->SetFocus(&now->gameObject());
+        }
 }
 
 // ---- Presentation

@@ -10,10 +10,12 @@
 //   expect puzzle solved true|false
 //   expect puzzle piece A cell OP N
 //   expect puzzle home OP N  how many pieces lie in their own cell
+//   expect puzzle focus cell OP N   the cell of the piece with the keyboard focus (-1: none)
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Script.h"
 #include "engine/core/ScriptTargets.h"
 #include "engine/input/InputSystem.h"
+#include "engine/ui/UiNavigation.h"
 #include "platform/dragpuzzle/DragPuzzle.h"
 #include "platform/dragpuzzle/PuzzlePiece.h"
 
@@ -172,9 +174,17 @@ bool ExpectPuzzle(ScriptContext& ctx, const ScriptArgs& a) {
         return ctx.Check("cell of piece " + a[1], std::to_string(p->CellOfPiece(piece)), a[3],
                          a[4]);
     }
+    if (a.size() == 4 && a[0] == "focus" && a[1] == "cell") {
+        const UiNavigation* nav = UiNavigation::Get();
+        const GameObject* go = nav ? nav->focused() : nullptr;
+        const PuzzlePiece* piece = go ? go->GetComponent<PuzzlePiece>() : nullptr;
+        return ctx.Check("cell of the focused piece", std::to_string(piece ? piece->cell : -1),
+                         a[2], a[3]);
+    }
     if (a.size() == 3 && a[0] == "home")
         return ctx.Check("pieces home", std::to_string(HomeCount(*p)), a[1], a[2]);
-    return ctx.Fail("usage: expect puzzle solved true|false | piece A cell OP N | home OP N");
+    return ctx.Fail(
+        "usage: expect puzzle solved true|false | piece A cell OP N | home OP N | focus cell OP N");
 }
 
 } // namespace
