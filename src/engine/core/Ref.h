@@ -1,9 +1,15 @@
 #pragma once
 // Ref<T>: a reference to a scene object or component that never dangles.
 //
+// What it is: a std::weak_ptr to the target (every Object is owned by a shared_ptr) plus
+// the target's destroyed flag. It is not an index + generation handle (those are for pools
+// of library objects, such as physics::Handle): it needs no table, survives the target's
+// move between scenes, and costs one atomic lock per Get.
+//
 // Hold a Ref across frames; hold a raw pointer only within one call. A Ref reads
 // empty as soon as its target has been destroyed (at the end of the frame in which
-// Destroy was called, or later with a delay). Copying is cheap.
+// Destroy was called, or later with a delay). Copying is cheap. Test it (or Get) before
+// use: -> and * on an empty Ref are a programmer error (QB_ASSERT).
 #include "engine/core/Assert.h"
 
 #include <memory>

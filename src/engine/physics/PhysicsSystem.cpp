@@ -64,9 +64,10 @@ PhysicsSystem& PhysicsSystem::Current() {
 }
 
 Collider* PhysicsSystem::ColliderOf(physics::Handle h) const {
-    if (h < 0 || h >= physics::Handle(colliders_.size()))
+    // The handle must be the slot's own: a stale one names nothing.
+    if (!h || h.index() >= colliders_.size() || colliders_[h.index()].handle != h)
         return nullptr;
-    return colliders_[size_t(h)].collider;
+    return colliders_[h.index()].collider;
 }
 
 // --- Registration -------------------------------------------------------------------------
@@ -109,10 +110,13 @@ void PhysicsSystem::AddCollider(Collider& c) {
     int layer = c.gameObject().layer();
     physics::Handle h = world_.CreateCollider(shape, body ? body->handle_ : physics::kNone, p, q,
                                               scale, layer, c.isTrigger);
-    if (h >= physics::Handle(colliders_.size()))
-        colliders_.resize(size_t(h) + 1);
-    ColliderSlot& s = colliders_[size_t(h)];
+    if (!h)
+        return; // the world said why
+    if (h.index() >= colliders_.size())
+        colliders_.resize(size_t(h.index()) + 1);
+    ColliderSlot& s = colliders_[h.index()];
     s = ColliderSlot{};
+    s.handle = h;
     s.collider = &c;
     s.keepCollider = c.shared_from_this();
     s.keepObject = c.gameObject().shared_from_this();
@@ -129,7 +133,7 @@ void PhysicsSystem::AddCollider(Collider& c) {
 void PhysicsSystem::RemoveCollider(Collider& c) {
     if (c.handle_ == physics::kNone)
         return;
-    ColliderSlot& s = colliders_[size_t(c.handle_)];
+    ColliderSlot& s = colliders_[c.handle_.index()];
     world_.DestroyCollider(c.handle_);
     s.removed = true; // the slot keeps the collider alive until its exits are delivered
     c.handle_ = physics::kNone;
@@ -139,7 +143,7 @@ void PhysicsSystem::RehomeSubtree(GameObject& root) {
     for (Collider* c : root.GetComponentsInChildren<Collider>(true)) {
         if (c->handle_ == physics::kNone)
             continue;
-        if (colliders_[size_t(c->handle_)].body != FindBody(*c)) {
+        if (colliders_[c->handle_.index()].body != FindBody(*c)) {
             RemoveCollider(*c);
             AddCollider(*c);
         }
@@ -306,7 +310,7 @@ void PhysicsSystem::Sync() {
     for (size_t h = 0; h < colliders_.size(); ++h) {
         ColliderSlot& s = colliders_[h];
         if (s.collider && !s.removed)
-            SyncCollider(physics::Handle(h), s);
+            SyncCollider(s.handle, s);
     }
     for (size_t i = 0; i < joints_.size(); ++i) {
         ConfigurableJoint& j = *joints_[i];
@@ -340,8 +344,8 @@ void PhysicsSystem::OnFixedStep(float dt) {
     for (const physics::ContactPair& p : world_.Pairs()) {
         if (p.state == physics::PairState::Stay && p.asleep)
             continue;
-        const ColliderSlot& a = colliders_[size_t(p.a)];
-        const ColliderSlot& b = colliders_[size_t(p.b)];
+        const ColliderSlot& a = colliders_[p.a.index()];
+        const ColliderSlot& b = colliders_[p.b.index()];
         if (!a.collider || !b.collider)
             continue;
         events_.push_back({p, a.keepCollider, b.keepCollider, a.body, b.body});

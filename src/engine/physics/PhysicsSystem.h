@@ -55,6 +55,7 @@ public:
 
 private:
     struct ColliderSlot {
+        physics::Handle handle; ///< the world's handle of this slot's collider
         Collider* collider = nullptr;
         std::shared_ptr<Object> keepCollider, keepObject; // alive until its exits are out
         Rigidbody* body = nullptr;

@@ -14,11 +14,13 @@
 // sleeping body resting on them costs no narrow phase.
 #include "engine/physics/PhysicsWorld.h"
 
+#include "engine/core/Assert.h"
+#include "engine/core/Log.h"
+
 #include <BulletCollision/CollisionShapes/btTriangleMesh.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 namespace qb::physics {
@@ -62,12 +64,17 @@ float DampingFor(float drag, float dt) {
 
 // --- Records -----------------------------------------------------------------------------
 
+// Inside the world a body, collider or joint is its slot in the record vectors; handles
+// (slot + generation) are made and checked only at the public calls.
+using Slot = int32_t;
+constexpr Slot kNoSlot = -1;
+
 struct ColliderRec {
     bool alive = false;
     bool zombie = false; // destroyed; kept until its pairs have been reported
     ShapeDef def;
     Vec3 scale{1};
-    Handle body = kNone;
+    Slot body = kNoSlot;
     Vec3 position{0};
     Quat rotation{1, 0, 0, 0};
     int layer = 0;
@@ -91,7 +98,7 @@ struct BodyRec {
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
-    std::vector<Handle> solids; // child order of the compound
+    std::vector<Slot> solids; // child order of the compound
     bool inWorld = false;
     btVector3 preStepVelocity{0, 0, 0};
 };
@@ -113,8 +120,8 @@ struct PhysicsWorld::Impl {
     std::vector<ColliderRec> colliders;
     std::vector<BodyRec> bodies;
     std::vector<JointRec> joints;
-    std::vector<Handle> freeColliders, freeBodies, freeJoints, zombies;
-    std::vector<Handle> riders; // own objects that follow a body (triggers on bodies)
+    std::vector<Slot> freeColliders, freeBodies, freeJoints, zombies;
+    std::vector<Slot> riders; // own objects that follow a body (triggers on bodies)
 
     // Touching pairs of the last step, sorted: key = (a << 32 | b) and trigger flag.
     struct Tracked {
@@ -144,29 +151,78 @@ struct PhysicsWorld::Impl {
         world.setForceUpdateAllAabbs(false);
     }
 
-    ColliderRec& C(Handle h) {
-        assert(h >= 0 && h < Handle(colliders.size()) && colliders[h].alive &&
-               "collider handle is stale: it was destroyed");
+    // Generation of each slot, raised every time the slot is handed out again.
+    std::vector<uint32_t> bodyGen, colliderGen, jointGen;
+
+    ColliderRec& C(Slot h) {
+        QB_ASSERT(h >= 0 && h < Slot(colliders.size()) && colliders[h].alive,
+                  "the world used a collider slot that is free: check the caller");
         return colliders[h];
     }
-    const ColliderRec& C(Handle h) const { return const_cast<Impl*>(this)->C(h); }
-    BodyRec& B(Handle h) {
-        assert(h >= 0 && h < Handle(bodies.size()) && bodies[h].alive &&
-               "body handle is stale: it was destroyed");
+    const ColliderRec& C(Slot h) const { return const_cast<Impl*>(this)->C(h); }
+    BodyRec& B(Slot h) {
+        QB_ASSERT(h >= 0 && h < Slot(bodies.size()) && bodies[h].alive,
+                  "the world used a body slot that is free: check the caller");
         return bodies[h];
     }
-    const BodyRec& B(Handle h) const { return const_cast<Impl*>(this)->B(h); }
+    const BodyRec& B(Slot h) const { return const_cast<Impl*>(this)->B(h); }
+
+    // ---- Handles: slot + generation at the public calls ----
+    static uint32_t NextGeneration(std::vector<uint32_t>& gen, Slot s) {
+        if (size_t(s) >= gen.size())
+            gen.resize(size_t(s) + 1, 0);
+        uint32_t g = (gen[size_t(s)] + 1) & kGenerationMask;
+        gen[size_t(s)] = g ? g : 1; // a handle is never zero
+        return gen[size_t(s)];
+    }
+    static Handle Make(Slot s, const std::vector<uint32_t>& gen) {
+        if (s < 0 || size_t(s) >= gen.size())
+            return {};
+        return Handle{(gen[size_t(s)] << Handle::kIndexBits) | uint32_t(s + 1)};
+    }
+    static Slot Find(Handle h, const std::vector<uint32_t>& gen) {
+        if (!h || h.index() >= gen.size() || gen[h.index()] != h.generation())
+            return kNoSlot;
+        return Slot(h.index());
+    }
+    Handle BodyHandle(Slot s) const { return Make(s, bodyGen); }
+    Handle ColliderHandle(Slot s) const { return Make(s, colliderGen); }
+    Handle JointHandle(Slot s) const { return Make(s, jointGen); }
+    /// The slot of a live handle; for none or a stale one an error (every build), a stop in
+    /// a debug run, and kNoSlot, so the call does nothing and touches no other object.
+    Slot BodySlot(Handle h, const char* call) const {
+        const Slot s = Find(h, bodyGen);
+        return s != kNoSlot && bodies[size_t(s)].alive ? s : Stale("body", h, call);
+    }
+    Slot ColliderSlot(Handle h, const char* call) const {
+        const Slot s = Find(h, colliderGen);
+        return s != kNoSlot && colliders[size_t(s)].alive ? s : Stale("collider", h, call);
+    }
+    Slot JointSlot(Handle h, const char* call) const {
+        const Slot s = Find(h, jointGen);
+        return s != kNoSlot && joints[size_t(s)].alive ? s : Stale("joint", h, call);
+    }
+    static Slot Stale(const char* kind, Handle h, const char* call) {
+        Log::Error(std::string("PhysicsWorld::") + call + ": the " + kind + " handle " +
+                   (h ? std::string("is stale (that ") + kind + " was destroyed)"
+                      : std::string("is none")) +
+                   "; nothing was done");
+        AssertFailed("the physics handle names a live object",
+                     "drop a physics handle when its object is destroyed, and test it for none",
+                     __FILE__, __LINE__);
+        return kNoSlot;
+    }
 
     int Group(int layer) const { return int(1u << (layer & 31)); }
     int Mask(int layer) const { return int(matrix[layer & 31]); }
 
     void BuildShape(ColliderRec& c);
-    void PlaceOwnObject(Handle h);
-    void AddOwnObject(Handle h);
-    void RemoveOwnObject(Handle h);
-    void RebuildBody(Handle b);
+    void PlaceOwnObject(Slot h);
+    void AddOwnObject(Slot h);
+    void RemoveOwnObject(Slot h);
+    void RebuildBody(Slot b);
     btTransform ColliderWorld(const ColliderRec& c) const;
-    Handle ResolveCollider(const btCollisionObject* obj, int childIndex) const;
+    Slot ResolveCollider(const btCollisionObject* obj, int childIndex) const;
 };
 
 // --- Shapes ------------------------------------------------------------------------------
@@ -202,7 +258,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderRec& c) {
     case ShapeType::Mesh: {
         static const MeshData kEmpty;
         const MeshData& m = d.mesh ? *d.mesh : kEmpty;
-        bool movable = c.body != kNone && !B(c.body).kinematic;
+        bool movable = c.body != kNoSlot && !B(c.body).kinematic;
         if (movable || m.indices.size() < 3) {
             // Bullet moves only convex shapes; a mesh on a dynamic body becomes its hull.
             auto hull = std::make_unique<btConvexHullShape>();
@@ -231,7 +287,7 @@ void PhysicsWorld::Impl::BuildShape(ColliderRec& c) {
 
 btTransform PhysicsWorld::Impl::ColliderWorld(const ColliderRec& c) const {
     btTransform local = ToBt(c.position, c.rotation) * c.offset;
-    if (c.body == kNone)
+    if (c.body == kNoSlot)
         return local;
     return B(c.body).rb->getWorldTransform() * local;
 }
@@ -270,12 +326,12 @@ Vec3 PhysicsWorld::gravity() const {
 
 void PhysicsWorld::SetCollisionMatrix(const std::array<uint32_t, 32>& rows) {
     impl_->matrix = rows;
-    for (Handle h = 0; h < Handle(impl_->colliders.size()); ++h)
+    for (Slot h = 0; h < Slot(impl_->colliders.size()); ++h)
         if (impl_->colliders[h].inWorld) {
             impl_->RemoveOwnObject(h);
             impl_->AddOwnObject(h);
         }
-    for (Handle b = 0; b < Handle(impl_->bodies.size()); ++b)
+    for (Slot b = 0; b < Slot(impl_->bodies.size()); ++b)
         if (impl_->bodies[b].alive)
             impl_->RebuildBody(b);
 }
@@ -288,12 +344,12 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 
 Handle PhysicsWorld::CreateBody(const BodyDef& def) {
     Impl& I = *impl_;
-    Handle h;
+    Slot h;
     if (!I.freeBodies.empty()) {
         h = I.freeBodies.back();
         I.freeBodies.pop_back();
     } else {
-        h = Handle(I.bodies.size());
+        h = Slot(I.bodies.size());
         I.bodies.emplace_back();
     }
     BodyRec& b = I.bodies[h];
@@ -310,15 +366,19 @@ Handle PhysicsWorld::CreateBody(const BodyDef& def) {
     b.empty = std::make_unique<btEmptyShape>();
     btRigidBody::btRigidBodyConstructionInfo info(b.mass, b.motion.get(), b.empty.get());
     b.rb = std::make_unique<btRigidBody>(info);
+    I.NextGeneration(I.bodyGen, h);
     b.rb->setUserIndex(h);
     b.rb->setUserIndex2(kKindBody);
     b.rb->setFriction(0.6f);
     b.rb->setRestitution(def.bounciness);
     I.RebuildBody(h);
-    return h;
+    return I.BodyHandle(h);
 }
 
-void PhysicsWorld::DestroyBody(Handle h) {
+void PhysicsWorld::DestroyBody(Handle hHandle) {
+    const Slot h = impl_->BodySlot(hHandle, "DestroyBody");
+    if (h == kNoSlot)
+        return;
     Impl& I = *impl_;
     BodyRec& b = I.B(h);
     btTransform pose = b.rb->getWorldTransform();
@@ -332,7 +392,7 @@ void PhysicsWorld::DestroyBody(Handle h) {
         I.world.removeRigidBody(b.rb.get());
     b.inWorld = false;
     // Colliders still on the body stay where they are, as static colliders.
-    for (Handle c = 0; c < Handle(I.colliders.size()); ++c) {
+    for (Slot c = 0; c < Slot(I.colliders.size()); ++c) {
         ColliderRec& cr = I.colliders[c];
         if (!cr.alive || cr.body != h)
             continue;
@@ -342,7 +402,7 @@ void PhysicsWorld::DestroyBody(Handle h) {
         btTransform wt = pose * ToBt(cr.position, cr.rotation);
         cr.position = FromBt(wt.getOrigin());
         cr.rotation = FromBt(wt.getRotation());
-        cr.body = kNone;
+        cr.body = kNoSlot;
         cr.object.reset();
         if (cr.enabled)
             I.AddOwnObject(c);
@@ -350,18 +410,18 @@ void PhysicsWorld::DestroyBody(Handle h) {
     b = BodyRec{};
     I.freeBodies.push_back(h);
     // Joints freed above leave holes; make their slots reusable.
-    for (Handle j = 0; j < Handle(I.joints.size()); ++j)
+    for (Slot j = 0; j < Slot(I.joints.size()); ++j)
         if (!I.joints[j].alive &&
             std::find(I.freeJoints.begin(), I.freeJoints.end(), j) == I.freeJoints.end())
             I.freeJoints.push_back(j);
 }
 
-void PhysicsWorld::Impl::RebuildBody(Handle h) {
+void PhysicsWorld::Impl::RebuildBody(Slot h) {
     BodyRec& b = B(h);
     if (b.inWorld)
         world.removeRigidBody(b.rb.get());
     b.solids.clear();
-    for (Handle c = 0; c < Handle(colliders.size()); ++c) {
+    for (Slot c = 0; c < Slot(colliders.size()); ++c) {
         const ColliderRec& cr = colliders[c];
         if (cr.alive && cr.body == h && cr.enabled && !cr.trigger)
             b.solids.push_back(c);
@@ -379,13 +439,13 @@ void PhysicsWorld::Impl::RebuildBody(Handle h) {
     }
     if (shape == b.empty.get() && !b.solids.empty()) {
         b.compound = std::make_unique<btCompoundShape>(true, int(b.solids.size()));
-        for (Handle c : b.solids) {
+        for (Slot c : b.solids) {
             const ColliderRec& cr = colliders[c];
             b.compound->addChildShape(ToBt(cr.position, cr.rotation) * cr.offset, cr.shape.get());
         }
         shape = b.compound.get();
     }
-    for (Handle c : b.solids) {
+    for (Slot c : b.solids) {
         group |= uint32_t(Group(colliders[c].layer));
         mask |= uint32_t(Mask(colliders[c].layer));
     }
@@ -424,7 +484,10 @@ void PhysicsWorld::Impl::RebuildBody(Handle h) {
     b.rb->activate();
 }
 
-void PhysicsWorld::SetBodyPose(Handle h, Vec3 p, Quat q) {
+void PhysicsWorld::SetBodyPose(Handle hHandle, Vec3 p, Quat q) {
+    const Slot h = impl_->BodySlot(hHandle, "SetBodyPose");
+    if (h == kNoSlot)
+        return;
     BodyRec& b = impl_->B(h);
     btTransform t = ToBt(p, q);
     b.rb->setWorldTransform(t);
@@ -435,10 +498,13 @@ void PhysicsWorld::SetBodyPose(Handle h, Vec3 p, Quat q) {
     b.rb->activate();
 }
 
-void PhysicsWorld::MoveKinematic(Handle h, Vec3 p, Quat q) {
+void PhysicsWorld::MoveKinematic(Handle hHandle, Vec3 p, Quat q) {
+    const Slot h = impl_->BodySlot(hHandle, "MoveKinematic");
+    if (h == kNoSlot)
+        return;
     BodyRec& b = impl_->B(h);
     if (!b.kinematic) {
-        SetBodyPose(h, p, q);
+        SetBodyPose(hHandle, p, q);
         return;
     }
     // The step derives the body's velocity from this target; the body is placed there
@@ -450,17 +516,26 @@ void PhysicsWorld::MoveKinematic(Handle h, Vec3 p, Quat q) {
         impl_->world.updateSingleAabb(b.rb.get());
 }
 
-void PhysicsWorld::GetBodyPose(Handle h, Vec3& p, Quat& q) const {
+void PhysicsWorld::GetBodyPose(Handle hHandle, Vec3& p, Quat& q) const {
+    const Slot h = impl_->BodySlot(hHandle, "GetBodyPose");
+    if (h == kNoSlot)
+        return;
     const btTransform& t = impl_->B(h).rb->getWorldTransform();
     p = FromBt(t.getOrigin());
     q = FromBt(t.getRotation());
 }
 
-Vec3 PhysicsWorld::Velocity(Handle h) const {
+Vec3 PhysicsWorld::Velocity(Handle hHandle) const {
+    const Slot h = impl_->BodySlot(hHandle, "Velocity");
+    if (h == kNoSlot)
+        return {};
     return FromBt(impl_->B(h).rb->getLinearVelocity());
 }
 
-void PhysicsWorld::SetVelocity(Handle h, Vec3 v) {
+void PhysicsWorld::SetVelocity(Handle hHandle, Vec3 v) {
+    const Slot h = impl_->BodySlot(hHandle, "SetVelocity");
+    if (h == kNoSlot)
+        return;
     BodyRec& b = impl_->B(h);
     if (b.kinematic)
         return;
@@ -469,11 +544,17 @@ void PhysicsWorld::SetVelocity(Handle h, Vec3 v) {
         b.rb->activate();
 }
 
-Vec3 PhysicsWorld::AngularVelocity(Handle h) const {
+Vec3 PhysicsWorld::AngularVelocity(Handle hHandle) const {
+    const Slot h = impl_->BodySlot(hHandle, "AngularVelocity");
+    if (h == kNoSlot)
+        return {};
     return FromBt(impl_->B(h).rb->getAngularVelocity());
 }
 
-void PhysicsWorld::SetAngularVelocity(Handle h, Vec3 w) {
+void PhysicsWorld::SetAngularVelocity(Handle hHandle, Vec3 w) {
+    const Slot h = impl_->BodySlot(hHandle, "SetAngularVelocity");
+    if (h == kNoSlot)
+        return;
     BodyRec& b = impl_->B(h);
     if (b.kinematic)
         return;
@@ -483,20 +564,32 @@ void PhysicsWorld::SetAngularVelocity(Handle h, Vec3 w) {
         b.rb->activate();
 }
 
-float PhysicsWorld::Mass(Handle h) const {
+float PhysicsWorld::Mass(Handle hHandle) const {
+    const Slot h = impl_->BodySlot(hHandle, "Mass");
+    if (h == kNoSlot)
+        return {};
     return impl_->B(h).mass;
 }
 
-void PhysicsWorld::SetMass(Handle h, float m) {
+void PhysicsWorld::SetMass(Handle hHandle, float m) {
+    const Slot h = impl_->BodySlot(hHandle, "SetMass");
+    if (h == kNoSlot)
+        return;
     impl_->B(h).mass = std::max(m, 1e-7f);
     impl_->RebuildBody(h);
 }
 
-bool PhysicsWorld::IsKinematic(Handle h) const {
+bool PhysicsWorld::IsKinematic(Handle hHandle) const {
+    const Slot h = impl_->BodySlot(hHandle, "IsKinematic");
+    if (h == kNoSlot)
+        return {};
     return impl_->B(h).kinematic;
 }
 
-void PhysicsWorld::SetKinematic(Handle h, bool on) {
+void PhysicsWorld::SetKinematic(Handle hHandle, bool on) {
+    const Slot h = impl_->BodySlot(hHandle, "SetKinematic");
+    if (h == kNoSlot)
+        return;
     BodyRec& b = impl_->B(h);
     if (b.kinematic == on)
         return;
@@ -510,11 +603,17 @@ void PhysicsWorld::SetKinematic(Handle h, bool on) {
     impl_->RebuildBody(h);
 }
 
-bool PhysicsWorld::UsesGravity(Handle h) const {
+bool PhysicsWorld::UsesGravity(Handle hHandle) const {
+    const Slot h = impl_->BodySlot(hHandle, "UsesGravity");
+    if (h == kNoSlot)
+        return {};
     return impl_->B(h).useGravity;
 }
 
-void PhysicsWorld::SetUseGravity(Handle h, bool on) {
+void PhysicsWorld::SetUseGravity(Handle hHandle, bool on) {
+    const Slot h = impl_->BodySlot(hHandle, "SetUseGravity");
+    if (h == kNoSlot)
+        return;
     BodyRec& b = impl_->B(h);
     b.useGravity = on;
     if (!b.kinematic)
@@ -522,14 +621,20 @@ void PhysicsWorld::SetUseGravity(Handle h, bool on) {
     b.rb->activate();
 }
 
-void PhysicsWorld::SetDrag(Handle h, float drag, float angularDrag) {
+void PhysicsWorld::SetDrag(Handle hHandle, float drag, float angularDrag) {
+    const Slot h = impl_->BodySlot(hHandle, "SetDrag");
+    if (h == kNoSlot)
+        return;
     BodyRec& b = impl_->B(h);
     b.drag = std::max(0.0f, drag);
     b.angularDrag = std::max(0.0f, angularDrag);
     b.rb->setDamping(DampingFor(b.drag, impl_->stepDt), DampingFor(b.angularDrag, impl_->stepDt));
 }
 
-void PhysicsWorld::SetFactors(Handle h, Vec3 lin, Vec3 ang) {
+void PhysicsWorld::SetFactors(Handle hHandle, Vec3 lin, Vec3 ang) {
+    const Slot h = impl_->BodySlot(hHandle, "SetFactors");
+    if (h == kNoSlot)
+        return;
     BodyRec& b = impl_->B(h);
     b.linearFactor = lin;
     b.angularFactor = ang;
@@ -539,20 +644,32 @@ void PhysicsWorld::SetFactors(Handle h, Vec3 lin, Vec3 ang) {
     b.rb->setLinearVelocity(b.rb->getLinearVelocity() * ToBt(lin));
 }
 
-Vec3 PhysicsWorld::AngularFactor(Handle h) const {
+Vec3 PhysicsWorld::AngularFactor(Handle hHandle) const {
+    const Slot h = impl_->BodySlot(hHandle, "AngularFactor");
+    if (h == kNoSlot)
+        return {};
     return impl_->B(h).angularFactor;
 }
 
-bool PhysicsWorld::IsSleeping(Handle h) const {
+bool PhysicsWorld::IsSleeping(Handle hHandle) const {
+    const Slot h = impl_->BodySlot(hHandle, "IsSleeping");
+    if (h == kNoSlot)
+        return {};
     const BodyRec& b = impl_->B(h);
     return !b.kinematic && !b.rb->isActive();
 }
 
-void PhysicsWorld::WakeUp(Handle h) {
+void PhysicsWorld::WakeUp(Handle hHandle) {
+    const Slot h = impl_->BodySlot(hHandle, "WakeUp");
+    if (h == kNoSlot)
+        return;
     impl_->B(h).rb->activate(true);
 }
 
-void PhysicsWorld::Sleep(Handle h) {
+void PhysicsWorld::Sleep(Handle hHandle) {
+    const Slot h = impl_->BodySlot(hHandle, "Sleep");
+    if (h == kNoSlot)
+        return;
     BodyRec& b = impl_->B(h);
     if (b.kinematic)
         return;
@@ -561,7 +678,10 @@ void PhysicsWorld::Sleep(Handle h) {
     b.rb->setActivationState(ISLAND_SLEEPING);
 }
 
-void PhysicsWorld::AddForce(Handle h, Vec3 f, ForceMode mode) {
+void PhysicsWorld::AddForce(Handle hHandle, Vec3 f, ForceMode mode) {
+    const Slot h = impl_->BodySlot(hHandle, "AddForce");
+    if (h == kNoSlot)
+        return;
     BodyRec& b = impl_->B(h);
     if (b.kinematic)
         return;
@@ -583,7 +703,10 @@ void PhysicsWorld::AddForce(Handle h, Vec3 f, ForceMode mode) {
     rb.activate();
 }
 
-void PhysicsWorld::AddForceAtPosition(Handle h, Vec3 f, Vec3 point, ForceMode mode) {
+void PhysicsWorld::AddForceAtPosition(Handle hHandle, Vec3 f, Vec3 point, ForceMode mode) {
+    const Slot h = impl_->BodySlot(hHandle, "AddForceAtPosition");
+    if (h == kNoSlot)
+        return;
     BodyRec& b = impl_->B(h);
     if (b.kinematic)
         return;
@@ -606,7 +729,10 @@ void PhysicsWorld::AddForceAtPosition(Handle h, Vec3 f, Vec3 point, ForceMode mo
     rb.activate();
 }
 
-void PhysicsWorld::AddTorque(Handle h, Vec3 t, ForceMode mode) {
+void PhysicsWorld::AddTorque(Handle hHandle, Vec3 t, ForceMode mode) {
+    const Slot h = impl_->BodySlot(hHandle, "AddTorque");
+    if (h == kNoSlot)
+        return;
     BodyRec& b = impl_->B(h);
     if (b.kinematic)
         return;
@@ -629,18 +755,21 @@ void PhysicsWorld::AddTorque(Handle h, Vec3 t, ForceMode mode) {
     rb.activate();
 }
 
-Vec3 PhysicsWorld::WorldCenterOfMass(Handle h) const {
+Vec3 PhysicsWorld::WorldCenterOfMass(Handle hHandle) const {
+    const Slot h = impl_->BodySlot(hHandle, "WorldCenterOfMass");
+    if (h == kNoSlot)
+        return {};
     return FromBt(impl_->B(h).rb->getCenterOfMassPosition());
 }
 
 // --- Colliders ------------------------------------------------------------------------
 
-void PhysicsWorld::Impl::PlaceOwnObject(Handle h) {
+void PhysicsWorld::Impl::PlaceOwnObject(Slot h) {
     ColliderRec& c = colliders[h];
     c.object->setWorldTransform(ColliderWorld(c));
 }
 
-void PhysicsWorld::Impl::AddOwnObject(Handle h) {
+void PhysicsWorld::Impl::AddOwnObject(Slot h) {
     ColliderRec& c = colliders[h];
     if (!c.object) {
         c.object = std::make_unique<btCollisionObject>();
@@ -651,7 +780,7 @@ void PhysicsWorld::Impl::AddOwnObject(Handle h) {
     int flags = 0;
     if (c.trigger)
         flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-    if (c.body != kNone) {
+    if (c.body != kNoSlot) {
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
         c.object->forceActivationState(DISABLE_DEACTIVATION);
     } else {
@@ -666,29 +795,32 @@ void PhysicsWorld::Impl::AddOwnObject(Handle h) {
     PlaceOwnObject(h);
     world.addCollisionObject(c.object.get(), Group(c.layer), Mask(c.layer));
     c.inWorld = true;
-    if (c.body != kNone)
+    if (c.body != kNoSlot)
         riders.push_back(h);
 }
 
-void PhysicsWorld::Impl::RemoveOwnObject(Handle h) {
+void PhysicsWorld::Impl::RemoveOwnObject(Slot h) {
     ColliderRec& c = colliders[h];
     if (c.inWorld) {
         world.removeCollisionObject(c.object.get());
-        if (c.body != kNone)
+        if (c.body != kNoSlot)
             riders.erase(std::find(riders.begin(), riders.end(), h));
     }
     c.inWorld = false;
 }
 
-Handle PhysicsWorld::CreateCollider(const ShapeDef& shape, Handle body, Vec3 position,
+Handle PhysicsWorld::CreateCollider(const ShapeDef& shape, Handle bodyHandle, Vec3 position,
                                     Quat rotation, Vec3 scale, int layer, bool isTrigger) {
+    const Slot body = bodyHandle ? impl_->BodySlot(bodyHandle, "CreateCollider") : kNoSlot;
+    if (bodyHandle && body == kNoSlot)
+        return {};
     Impl& I = *impl_;
-    Handle h;
+    Slot h;
     if (!I.freeColliders.empty()) {
         h = I.freeColliders.back();
         I.freeColliders.pop_back();
     } else {
-        h = Handle(I.colliders.size());
+        h = Slot(I.colliders.size());
         I.colliders.emplace_back();
     }
     ColliderRec& c = I.colliders[h];
@@ -702,22 +834,29 @@ Handle PhysicsWorld::CreateCollider(const ShapeDef& shape, Handle body, Vec3 pos
     c.layer = layer & 31;
     c.trigger = isTrigger;
     I.BuildShape(c);
-    if (body != kNone && !isTrigger)
+    if (body != kNoSlot && !isTrigger)
         I.RebuildBody(body);
     else
         I.AddOwnObject(h);
-    return h;
+    I.NextGeneration(I.colliderGen, h);
+    return I.ColliderHandle(h);
 }
 
-void PhysicsWorld::DestroyCollider(Handle h) {
+void PhysicsWorld::DestroyCollider(Handle hHandle) {
+    const Slot h = impl_->ColliderSlot(hHandle, "DestroyCollider");
+    if (h == kNoSlot)
+        return;
     Impl& I = *impl_;
     ColliderRec& c = I.C(h);
-    SetColliderEnabled(h, false);
+    SetColliderEnabled(hHandle, false);
     c.zombie = true;
     I.zombies.push_back(h);
 }
 
-void PhysicsWorld::SetColliderShape(Handle h, const ShapeDef& shape, Vec3 scale) {
+void PhysicsWorld::SetColliderShape(Handle hHandle, const ShapeDef& shape, Vec3 scale) {
+    const Slot h = impl_->ColliderSlot(hHandle, "SetColliderShape");
+    if (h == kNoSlot)
+        return;
     Impl& I = *impl_;
     ColliderRec& c = I.C(h);
     c.def = shape;
@@ -728,11 +867,14 @@ void PhysicsWorld::SetColliderShape(Handle h, const ShapeDef& shape, Vec3 scale)
     I.BuildShape(c);
     if (own)
         I.AddOwnObject(h);
-    else if (c.body != kNone && c.enabled && !c.trigger)
+    else if (c.body != kNoSlot && c.enabled && !c.trigger)
         I.RebuildBody(c.body);
 }
 
-void PhysicsWorld::SetColliderPose(Handle h, Vec3 p, Quat q) {
+void PhysicsWorld::SetColliderPose(Handle hHandle, Vec3 p, Quat q) {
+    const Slot h = impl_->ColliderSlot(hHandle, "SetColliderPose");
+    if (h == kNoSlot)
+        return;
     Impl& I = *impl_;
     ColliderRec& c = I.C(h);
     if (glm::all(glm::equal(c.position, p)) && c.rotation == q)
@@ -742,12 +884,15 @@ void PhysicsWorld::SetColliderPose(Handle h, Vec3 p, Quat q) {
     if (c.inWorld) {
         I.PlaceOwnObject(h);
         I.world.updateSingleAabb(c.object.get());
-    } else if (c.body != kNone && c.enabled && !c.trigger) {
+    } else if (c.body != kNoSlot && c.enabled && !c.trigger) {
         I.RebuildBody(c.body);
     }
 }
 
-void PhysicsWorld::SetColliderLayer(Handle h, int layer) {
+void PhysicsWorld::SetColliderLayer(Handle hHandle, int layer) {
+    const Slot h = impl_->ColliderSlot(hHandle, "SetColliderLayer");
+    if (h == kNoSlot)
+        return;
     Impl& I = *impl_;
     ColliderRec& c = I.C(h);
     if (c.layer == (layer & 31))
@@ -756,29 +901,35 @@ void PhysicsWorld::SetColliderLayer(Handle h, int layer) {
     if (c.inWorld) {
         I.RemoveOwnObject(h);
         I.AddOwnObject(h);
-    } else if (c.body != kNone && c.enabled && !c.trigger) {
+    } else if (c.body != kNoSlot && c.enabled && !c.trigger) {
         I.RebuildBody(c.body);
     }
 }
 
-void PhysicsWorld::SetColliderTrigger(Handle h, bool on) {
+void PhysicsWorld::SetColliderTrigger(Handle hHandle, bool on) {
+    const Slot h = impl_->ColliderSlot(hHandle, "SetColliderTrigger");
+    if (h == kNoSlot)
+        return;
     Impl& I = *impl_;
     ColliderRec& c = I.C(h);
     if (c.trigger == on)
         return;
     bool enabled = c.enabled;
-    SetColliderEnabled(h, false);
+    SetColliderEnabled(hHandle, false);
     c.trigger = on;
-    SetColliderEnabled(h, enabled);
+    SetColliderEnabled(hHandle, enabled);
 }
 
-void PhysicsWorld::SetColliderEnabled(Handle h, bool on) {
+void PhysicsWorld::SetColliderEnabled(Handle hHandle, bool on) {
+    const Slot h = impl_->ColliderSlot(hHandle, "SetColliderEnabled");
+    if (h == kNoSlot)
+        return;
     Impl& I = *impl_;
     ColliderRec& c = I.C(h);
     if (c.zombie || c.enabled == on)
         return;
     c.enabled = on;
-    bool inBody = c.body != kNone && !c.trigger;
+    bool inBody = c.body != kNoSlot && !c.trigger;
     if (inBody) {
         I.RebuildBody(c.body);
     } else if (on) {
@@ -788,20 +939,35 @@ void PhysicsWorld::SetColliderEnabled(Handle h, bool on) {
     }
 }
 
-bool PhysicsWorld::ColliderEnabled(Handle h) const {
+bool PhysicsWorld::ColliderEnabled(Handle hHandle) const {
+    const Slot h = impl_->ColliderSlot(hHandle, "ColliderEnabled");
+    if (h == kNoSlot)
+        return {};
     return impl_->C(h).enabled;
 }
-Handle PhysicsWorld::ColliderBody(Handle h) const {
-    return impl_->C(h).body;
+Handle PhysicsWorld::ColliderBody(Handle hHandle) const {
+    const Slot h = impl_->ColliderSlot(hHandle, "ColliderBody");
+    if (h == kNoSlot)
+        return {};
+    return impl_->BodyHandle(impl_->C(h).body);
 }
-int PhysicsWorld::ColliderLayer(Handle h) const {
+int PhysicsWorld::ColliderLayer(Handle hHandle) const {
+    const Slot h = impl_->ColliderSlot(hHandle, "ColliderLayer");
+    if (h == kNoSlot)
+        return {};
     return impl_->C(h).layer;
 }
-bool PhysicsWorld::ColliderIsTrigger(Handle h) const {
+bool PhysicsWorld::ColliderIsTrigger(Handle hHandle) const {
+    const Slot h = impl_->ColliderSlot(hHandle, "ColliderIsTrigger");
+    if (h == kNoSlot)
+        return {};
     return impl_->C(h).trigger;
 }
 
-Aabb PhysicsWorld::ColliderBounds(Handle h) const {
+Aabb PhysicsWorld::ColliderBounds(Handle hHandle) const {
+    const Slot h = impl_->ColliderSlot(hHandle, "ColliderBounds");
+    if (h == kNoSlot)
+        return {};
     const ColliderRec& c = impl_->C(h);
     if (!c.enabled)
         return {};
@@ -812,12 +978,12 @@ Aabb PhysicsWorld::ColliderBounds(Handle h) const {
 
 // --- Stepping and pair tracking ---------------------------------------------------------
 
-Handle PhysicsWorld::Impl::ResolveCollider(const btCollisionObject* obj, int childIndex) const {
+Slot PhysicsWorld::Impl::ResolveCollider(const btCollisionObject* obj, int childIndex) const {
     if (obj->getUserIndex2() == kKindCollider)
         return obj->getUserIndex();
     const BodyRec& b = bodies[obj->getUserIndex()];
     if (b.solids.empty())
-        return kNone;
+        return kNoSlot;
     if (!b.compound)
         return b.solids[0];
     if (childIndex >= 0 && childIndex < int(b.solids.size()))
@@ -837,7 +1003,7 @@ void PhysicsWorld::Step(float dt) {
         if (b.alive)
             b.preStepVelocity = b.rb->getLinearVelocity();
     // Triggers on bodies follow them.
-    for (Handle h : I.riders)
+    for (Slot h : I.riders)
         I.PlaceOwnObject(h);
 
     I.world.stepSimulation(dt, 0);
@@ -860,9 +1026,9 @@ void PhysicsWorld::Step(float dt) {
             const btManifoldPoint& pt = man->getContactPoint(k);
             if (pt.getDistance() > touch)
                 continue;
-            Handle c0 = I.ResolveCollider(o0, pt.m_index0);
-            Handle c1 = I.ResolveCollider(o1, pt.m_index1);
-            if (c0 == kNone || c1 == kNone || c0 == c1)
+            Slot c0 = I.ResolveCollider(o0, pt.m_index0);
+            Slot c1 = I.ResolveCollider(o1, pt.m_index1);
+            if (c0 == kNoSlot || c1 == kNoSlot || c0 == c1)
                 continue;
             ContactPointData d;
             d.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
@@ -890,20 +1056,20 @@ void PhysicsWorld::Step(float dt) {
     pairs_.clear();
     points_.clear();
     I.current.clear();
-    auto bodyVel = [&](Handle c) {
-        Handle b = I.colliders[c].body;
-        return b == kNone ? Vec3(0) : FromBt(I.bodies[b].preStepVelocity);
+    auto bodyVel = [&](Slot c) {
+        Slot b = I.colliders[c].body;
+        return b == kNoSlot ? Vec3(0) : FromBt(I.bodies[b].preStepVelocity);
     };
     auto emit = [&](uint64_t key, bool trig, PairState st, size_t from, size_t to) {
         ContactPair p;
         p.asleep = from < to && I.raw[I.order[from].index].asleep;
         if (st == PairState::Stay && p.asleep)
             return; // nothing changed and nobody is told
-        p.a = Handle(key >> 32);
-        p.b = Handle(key & 0xFFFFFFFFu);
+        p.a = I.ColliderHandle(Slot(key >> 32));
+        p.b = I.ColliderHandle(Slot(key & 0xFFFFFFFFu));
         p.state = st;
         p.trigger = trig;
-        p.relativeVelocity = bodyVel(p.a) - bodyVel(p.b);
+        p.relativeVelocity = bodyVel(Slot(key >> 32)) - bodyVel(Slot(key & 0xFFFFFFFFu));
         p.firstPoint = int(points_.size());
         if (!trig)
             for (size_t i = from; i < to; ++i)
@@ -920,8 +1086,8 @@ void PhysicsWorld::Step(float dt) {
             // just stop touching (a resting wheel): a solid pair must be gone two steps
             // running to end, unless one of its colliders left the simulation.
             const Impl::Tracked& t = I.previous[prev];
-            const ColliderRec& ca = I.colliders[Handle(t.key >> 32)];
-            const ColliderRec& cb = I.colliders[Handle(t.key & 0xFFFFFFFFu)];
+            const ColliderRec& ca = I.colliders[Slot(t.key >> 32)];
+            const ColliderRec& cb = I.colliders[Slot(t.key & 0xFFFFFFFFu)];
             bool present = ca.alive && cb.alive && !ca.zombie && !cb.zombie && ca.enabled &&
                            cb.enabled && ca.trigger == t.trigger && cb.trigger == t.trigger;
             if (!t.trigger && !t.missed && present)
@@ -949,7 +1115,7 @@ void PhysicsWorld::Step(float dt) {
     std::swap(I.previous, I.current);
 
     // Destroyed colliders have had their exits reported: free them now.
-    for (Handle z : I.zombies) {
+    for (Slot z : I.zombies) {
         ColliderRec& c = I.colliders[z];
         c = ColliderRec{};
         I.freeColliders.push_back(z);
@@ -957,15 +1123,18 @@ void PhysicsWorld::Step(float dt) {
     I.zombies.clear();
 }
 
-void PhysicsWorld::TakePairsOf(Handle collider, std::vector<ContactPair>& out) {
+void PhysicsWorld::TakePairsOf(Handle colliderHandle, std::vector<ContactPair>& out) {
+    const Slot collider = impl_->ColliderSlot(colliderHandle, "TakePairsOf");
+    if (collider == kNoSlot)
+        return;
     auto& prev = impl_->previous;
     size_t w = 0;
     for (size_t i = 0; i < prev.size(); ++i) {
-        Handle a = Handle(prev[i].key >> 32), b = Handle(prev[i].key & 0xFFFFFFFFu);
+        Slot a = Slot(prev[i].key >> 32), b = Slot(prev[i].key & 0xFFFFFFFFu);
         if (a == collider || b == collider) {
             ContactPair p;
-            p.a = a;
-            p.b = b;
+            p.a = impl_->ColliderHandle(a);
+            p.b = impl_->ColliderHandle(b);
             p.state = PairState::Exit;
             p.trigger = prev[i].trigger;
             out.push_back(p);
@@ -980,8 +1149,8 @@ void PhysicsWorld::TakePairsOf(Handle collider, std::vector<ContactPair>& out) {
 
 namespace {
 
-bool Accept(const PhysicsWorld::Impl& I, Handle c, uint32_t mask, bool triggers) {
-    if (c == kNone)
+bool Accept(const PhysicsWorld::Impl& I, Slot c, uint32_t mask, bool triggers) {
+    if (c == kNoSlot)
         return false;
     const ColliderRec& r = I.colliders[c];
     return r.enabled && ((mask >> r.layer) & 1u) && (triggers || !r.trigger);
@@ -991,7 +1160,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     const PhysicsWorld::Impl& I;
     uint32_t mask;
     bool triggers;
-    Handle collider = kNone;
+    Slot collider = kNoSlot;
     RayCallback(const PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to,
                 uint32_t m, bool t)
         : ClosestRayResultCallback(from, to), I(impl), mask(m), triggers(t) {}
@@ -1005,7 +1174,7 @@ struct RayCallback : btCollisionWorld::ClosestRayResultCallback {
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorld) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Handle c = I.ResolveCollider(r.m_collisionObject, child);
+        Slot c = I.ResolveCollider(r.m_collisionObject, child);
         if (!Accept(I, c, mask, triggers))
             return m_closestHitFraction;
         collider = c;
@@ -1036,9 +1205,10 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
             return 0;
         // The probe may come first or second, depending on Bullet's ordering of the pair.
         const btCollisionObjectWrapper* other = w0->getCollisionObject() == probe ? w1 : w0;
-        Handle c = I.ResolveCollider(other->getCollisionObject(), other->m_index);
-        if (Accept(I, c, mask, triggers) && std::find(out.begin(), out.end(), c) == out.end())
-            out.push_back(c);
+        Slot c = I.ResolveCollider(other->getCollisionObject(), other->m_index);
+        if (Accept(I, c, mask, triggers) &&
+            std::find(out.begin(), out.end(), I.ColliderHandle(c)) == out.end())
+            out.push_back(I.ColliderHandle(c));
         return 0;
     }
 };
@@ -1057,9 +1227,9 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, uint3
     cb.m_collisionFilterGroup = -1;
     cb.m_collisionFilterMask = int(layerMask);
     impl_->world.rayTest(from, to, cb);
-    if (!cb.hasHit() || cb.collider == kNone)
+    if (!cb.hasHit() || cb.collider == kNoSlot)
         return false;
-    hit.collider = cb.collider;
+    hit.collider = impl_->ColliderHandle(cb.collider);
     hit.point = FromBt(cb.m_hitPointWorld);
     hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
     hit.distance = cb.m_closestHitFraction * dist;
@@ -1073,7 +1243,7 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     uint32_t mask;
     bool triggers;
     bool staticOnly;
-    Handle collider = kNone;
+    Slot collider = kNoSlot;
     SweepCallback(const PhysicsWorld::Impl& impl, const btVector3& from, const btVector3& to,
                   uint32_t m, bool t, bool s)
         : ClosestConvexResultCallback(from, to), I(impl), mask(m), triggers(t), staticOnly(s) {
@@ -1090,10 +1260,10 @@ struct SweepCallback : btCollisionWorld::ClosestConvexResultCallback {
     }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorld) override {
         int child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
-        Handle c = I.ResolveCollider(r.m_hitCollisionObject, child);
+        Slot c = I.ResolveCollider(r.m_hitCollisionObject, child);
         if (!Accept(I, c, mask, triggers))
             return m_closestHitFraction;
-        if (staticOnly && I.colliders[c].body != kNone)
+        if (staticOnly && I.colliders[c].body != kNoSlot)
             return m_closestHitFraction;
         collider = c;
         return ClosestConvexResultCallback::addSingleResult(r, normalInWorld);
@@ -1115,9 +1285,9 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float m
     btTransform to(btQuaternion::getIdentity(), ToBt(origin + dir * dist));
     SweepCallback cb(*impl_, from.getOrigin(), to.getOrigin(), layerMask, hitTriggers, staticOnly);
     impl_->world.convexSweepTest(&sphere, from, to, cb);
-    if (!cb.hasHit() || cb.collider == kNone)
+    if (!cb.hasHit() || cb.collider == kNoSlot)
         return false;
-    hit.collider = cb.collider;
+    hit.collider = impl_->ColliderHandle(cb.collider);
     hit.point = FromBt(cb.m_hitPointWorld);
     hit.normal = glm::normalize(FromBt(cb.m_hitNormalWorld));
     hit.distance = cb.m_closestHitFraction * dist;
@@ -1131,12 +1301,12 @@ void Overlap(const PhysicsWorld::Impl& I, btCollisionShape& shape, const btTrans
     btCollisionObject probe;
     probe.setCollisionShape(&shape);
     probe.setWorldTransform(pose);
-    probe.setUserIndex(kNone);
+    probe.setUserIndex(kNoSlot);
     probe.setUserIndex2(-1);
     OverlapCallback cb(I, mask, triggers, out);
     cb.probe = &probe;
     const_cast<btDiscreteDynamicsWorld&>(I.world).contactTest(&probe, cb);
-    std::sort(out.begin(), out.end());
+    std::sort(out.begin(), out.end(), [](Handle a, Handle b) { return a.index() < b.index(); });
 }
 
 } // namespace
@@ -1165,13 +1335,17 @@ void PhysicsWorld::OverlapCapsule(Vec3 p0, Vec3 p1, float radius, uint32_t layer
 
 // --- Joints ---------------------------------------------------------------------------
 
-Handle PhysicsWorld::CreateJoint(Handle a, Handle b, const JointDef& def) {
+Handle PhysicsWorld::CreateJoint(Handle aHandle, Handle bHandle, const JointDef& def) {
+    const Slot a = impl_->BodySlot(aHandle, "CreateJoint");
+    const Slot b = bHandle ? impl_->BodySlot(bHandle, "CreateJoint") : kNoSlot;
+    if (a == kNoSlot || (bHandle && b == kNoSlot))
+        return {};
     Impl& I = *impl_;
     btRigidBody& ra = *I.B(a).rb;
     btTransform frameA(btQuaternion::getIdentity(), ToBt(def.anchor));
     std::unique_ptr<btGeneric6DofConstraint> con;
     btTransform anchorWorld = ra.getWorldTransform() * frameA;
-    if (b != kNone) {
+    if (b != kNoSlot) {
         btRigidBody& rbB = *I.B(b).rb;
         // Keep the bodies' present relative orientation as the rest pose.
         btTransform frameB = rbB.getWorldTransform().inverse() * anchorWorld;
@@ -1198,26 +1372,29 @@ Handle PhysicsWorld::CreateJoint(Handle a, Handle b, const JointDef& def) {
     con->setLinearUpperLimit(btVector3(hi[0], hi[1], hi[2]));
     con->setAngularLowerLimit(btVector3(alo[0], alo[1], alo[2]));
     con->setAngularUpperLimit(btVector3(ahi[0], ahi[1], ahi[2]));
-    Handle h;
+    Slot h;
     if (!I.freeJoints.empty()) {
         h = I.freeJoints.back();
         I.freeJoints.pop_back();
     } else {
-        h = Handle(I.joints.size());
+        h = Slot(I.joints.size());
         I.joints.emplace_back();
     }
     I.joints[h].alive = true;
     I.joints[h].constraint = std::move(con);
     I.world.addConstraint(I.joints[h].constraint.get(), true);
     ra.activate();
-    if (b != kNone)
+    if (b != kNoSlot)
         I.B(b).rb->activate();
-    return h;
+    I.NextGeneration(I.jointGen, h);
+    return I.JointHandle(h);
 }
 
-void PhysicsWorld::DestroyJoint(Handle h) {
+void PhysicsWorld::DestroyJoint(Handle hHandle) {
+    const Slot h = impl_->JointSlot(hHandle, "DestroyJoint");
+    if (h == kNoSlot)
+        return;
     Impl& I = *impl_;
-    assert(h >= 0 && h < Handle(I.joints.size()) && I.joints[h].alive && "joint handle is stale");
     I.world.removeConstraint(I.joints[h].constraint.get());
     I.joints[h].constraint->getRigidBodyA().activate();
     I.joints[h].constraint->getRigidBodyB().activate();

@@ -20,9 +20,22 @@ namespace qb::physics {
 
 // --- Handles and definitions -------------------------------------------------------------
 
-/// Index of a body, collider or joint; kNone when absent. Valid until destroyed.
-using Handle = int32_t;
-inline constexpr Handle kNone = -1;
+/// A body, collider or joint: its slot in the world and that slot's generation, so a handle
+/// kept past its Destroy never reaches whatever reuses the slot. Zero is none. A call with
+/// a stale handle (or none where an object is needed) logs an error in every build, stops a
+/// debug run (QB_ASSERT) and does nothing: it returns zero values. Generations wrap after
+/// 4095 reuses of one slot.
+struct Handle {
+    static constexpr int kIndexBits = 20; ///< up to about a million live objects of a kind
+    uint32_t id = 0;                      ///< generation << kIndexBits | (slot + 1); 0 = none
+    explicit operator bool() const { return id != 0; }
+    /// The slot, for tables kept beside the world (only for a handle that is not none).
+    uint32_t index() const { return (id & ((1u << kIndexBits) - 1)) - 1; }
+    uint32_t generation() const { return id >> kIndexBits; }
+    bool operator==(const Handle&) const = default;
+};
+inline constexpr Handle kNone{};
+inline constexpr uint32_t kGenerationMask = (1u << (32 - Handle::kIndexBits)) - 1;
 
 enum class ShapeType : uint8_t { Box, Sphere, Capsule, Mesh };
 
