@@ -170,6 +170,10 @@ def hud():
                                "maxImages": 22}], active=False),
         node("LevelUpTips", [rect((0.5, 0.5), (0, 100), (540, 110)), image(GREEN, False)], [
             fill_label("Text", "LEVEL UP!", 60, "#ffffff")], active=False),
+        # Sniff sits left of the on-screen action buttons (N on the desktop, the left
+        # shoulder on a gamepad).
+        button("SniffButton", "Sniff", [call("Scent", "Sniff", component="ScentTrail")],
+               "#8e6bd8", (104, 56), 24, anchor=(1, 0), pos=(-272, 64), pivot=(1, 0)),
         node("NoMountTips", [rect((0.5, 0.5), (0, -20), (660, 72)), image("#3b2f2fcc", False)],
              [fill_label("Text", "Hitch up the sled first to carry vegetables", 28, "#ffffff")],
              active=False),
@@ -251,8 +255,19 @@ def hud():
         {"type": "AudioManagerLoader"},
         explore,
         {"type": "QuestInventory"},  # the quest messages that pay coins and restart quests
-    ], [main, controls] + dialogs)
+    ], [main, controls, scent()] + dialogs)
     return {"comment": "Exploration HUD (written by tools/make_hud.py).", "object": root}
+
+
+def scent():
+    """The dog's nose: the trail to the current quest, its sounds and its caption."""
+    return node("Scent", [
+        {"type": "AudioSource", "playOnAwake": False,
+         "outputAudioMixerGroup": "Audio/GameMixer:Sound"},
+        {"type": "ScentTrail", "audioSource": "Scent", "sniffClip": "Audio/Sniff",
+         "whineClip": "Audio/Whine", "caption": "Scent/NothingToSniff"},
+    ], [node("NothingToSniff", [rect((0.5, 0), (0, 190), (420, 64)), image("#3b2f2fcc", False)],
+             [fill_label("Text", "Nothing to sniff", 30, "#ffffff")], active=False)])
 
 
 def own_root(obj, root_name):

@@ -122,6 +122,32 @@ def music(chords, bpm, bars, lead):
     return out
 
 
+def sniff():
+    """Three quick snuffles of breathy noise: the dog takes in the scent."""
+    sniff_rng = random.Random(23)
+    out, lp = [], 0.0
+    for k in range(3):
+        n = int(0.09 * RATE)
+        for i in range(n):
+            t = i / RATE
+            lp += 0.35 * (sniff_rng.uniform(-1, 1) - lp)
+            out.append(lp * env(t, 0.015, 0.03, 0.09) * (0.8 + 0.1 * k))
+        out += [0.0] * int(0.05 * RATE)
+    return out
+
+
+def whine():
+    """A short, falling whine: nothing to follow."""
+    n = int(0.55 * RATE)
+    out, ph = [], 0.0
+    for i in range(n):
+        t = i / RATE
+        f = 760 + 90 * math.sin(2 * math.pi * 5 * t) - 260 * t
+        ph += 2 * math.pi * f / RATE
+        out.append((math.sin(ph) + 0.3 * math.sin(2 * ph)) * env(t, 0.04, 0.25, 0.55))
+    return out
+
+
 def main():
     C4, D4, E4, F4, G4, A4, B4, C5, D5, E5, G5 = 261.6, 293.7, 329.6, 349.2, 392.0, 440.0, 493.9, 523.3, 587.3, 659.3, 784.0
     write("Bark.wav", bark())
@@ -135,6 +161,8 @@ def main():
     write("Music/Yard.wav", music(yard_chords, 100, 8, [E5, 0, G5, E5, D5, 0, C5, 0, C5, E5, 0, A4, G4, 0, A4, 0]))
     menu_chords = [[F4, A4, C5], [C4, E4, G4], [D4, F4, A4], [G4, B4, D5]]
     write("Music/Menu.wav", music(menu_chords, 88, 8, [C5, 0, A4, 0, G4, A4, 0, 0, F4, 0, G4, A4, C5, 0, D5, 0]))
+    write("Sniff.wav", sniff())
+    write("Whine.wav", whine())
     print("wrote the sound clips into content/resources/Audio")
 
 

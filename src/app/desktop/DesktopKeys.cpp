@@ -41,6 +41,9 @@ bool MapKey(SDL_Scancode sc, Key& out) {
     case SDL_SCANCODE_L:
         out = Key::L;
         return true;
+    case SDL_SCANCODE_N:
+        out = Key::N;
+        return true;
     case SDL_SCANCODE_ESCAPE:
         out = Key::Escape;
         return true;
@@ -71,6 +74,9 @@ bool MapPadButton(Uint8 b, GamepadButton& out) {
         return true;
     case SDL_CONTROLLER_BUTTON_Y:
         out = GamepadButton::Y;
+        return true;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+        out = GamepadButton::LeftShoulder;
         return true;
     default:
         return false;

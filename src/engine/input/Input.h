@@ -46,6 +46,9 @@ struct Input {
     static bool GetKey(Key k);
     static bool GetKeyDown(Key k);
     static bool GetKeyUp(Key k);
+    /// A gamepad button went down in this frame (buttons past the four actions, such as
+    /// the shoulders, are for the game's extra actions).
+    static bool GetGamepadButtonDown(GamepadButton b);
     /// The controls-enabled switch (on by default). Switching off zeroes stick and buttons.
     static bool controlsEnabled();
     static void SetControlsEnabled(bool on);

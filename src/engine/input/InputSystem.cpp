@@ -53,6 +53,8 @@ void InputSystem::OnFrameStart() {
     std::array<bool, size_t(GamepadButton::Count)> pad{};
     for (size_t i = 0; i < pad.size(); ++i)
         pad[i] = padButton_[i].Sample();
+    padBefore_ = padNow_;
+    padNow_ = pad;
 
     std::array<bool, ActionButton::kCount> held{};
     for (int i = 0; i < ActionButton::kCount; ++i) {
@@ -261,6 +263,9 @@ bool InputSystem::KeyHeld(Key k) const {
 bool InputSystem::KeyPressedThisFrame(Key k) const {
     return k < Key::Count && keyNow_[size_t(k)] && !keyBefore_[size_t(k)];
 }
+bool InputSystem::GamepadButtonPressedThisFrame(GamepadButton b) const {
+    return b < GamepadButton::Count && padNow_[size_t(b)] && !padBefore_[size_t(b)];
+}
 bool InputSystem::KeyReleasedThisFrame(Key k) const {
     return k < Key::Count && !keyNow_[size_t(k)] && keyBefore_[size_t(k)];
 }
@@ -291,6 +296,10 @@ bool Input::GetKey(Key k) {
 bool Input::GetKeyDown(Key k) {
     auto* s = InputSystem::Get();
     return s && s->KeyPressedThisFrame(k);
+}
+bool Input::GetGamepadButtonDown(GamepadButton b) {
+    auto* s = InputSystem::Get();
+    return s && s->GamepadButtonPressedThisFrame(b);
 }
 bool Input::GetKeyUp(Key k) {
     auto* s = InputSystem::Get();

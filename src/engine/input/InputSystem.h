@@ -92,6 +92,7 @@ public:
     bool KeyHeld(Key k) const;
     bool KeyPressedThisFrame(Key k) const;
     bool KeyReleasedThisFrame(Key k) const;
+    bool GamepadButtonPressedThisFrame(GamepadButton b) const;
 
 private:
     /// One source's view of a button: held now, and whether a press happened since the
@@ -137,6 +138,7 @@ private:
     std::array<bool, size_t(Key::Count)> keyNow_{}, keyBefore_{};
     std::array<float, size_t(GamepadAxis::Count)> padAxis_{};
     std::array<Latch, size_t(GamepadButton::Count)> padButton_{};
+    std::array<bool, size_t(GamepadButton::Count)> padNow_{}, padBefore_{};
     std::array<Latch, ActionButton::kCount> screenButton_{}, scriptButton_{};
     std::array<bool, ActionButton::kCount> buttonNow_{}, buttonBefore_{};
     Vec2 screenStick_{0}, scriptStick_{0}, stick_{0};

@@ -24,6 +24,7 @@ enum class Key {
     Enter,
     Tab,
     Backspace,
+    N,
     Count
 };
 
@@ -34,6 +35,6 @@ const char* KeyName(Key k);
 
 /// Gamepad controls, named after the usual game-controller layout.
 enum class GamepadAxis { LeftX, LeftY, RightX, RightY, Count };
-enum class GamepadButton { A, B, X, Y, Count };
+enum class GamepadButton { A, B, X, Y, LeftShoulder, Count };
 
 } // namespace qb

@@ -605,6 +605,17 @@ bool NavWorld::SamplePosition(Vec3 p, float maxDistance, Vec3& out) const {
 }
 
 bool NavWorld::PathLength(Vec3 from, Vec3 to, float& length) const {
+    std::vector<Vec3> corners;
+    if (!FindPath(from, to, corners))
+        return false;
+    length = 0;
+    for (size_t i = 1; i < corners.size(); ++i)
+        length += glm::length(corners[i] - corners[i - 1]);
+    return true;
+}
+
+bool NavWorld::FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const {
+    corners.clear();
     const Impl& I = *impl_;
     if (!I.query)
         return false;
@@ -623,9 +634,8 @@ bool NavWorld::PathLength(Vec3 from, Vec3 to, float& length) const {
     float straight[512 * 3];
     int ns = 0;
     I.query->findStraightPath(pa, pb, path, n, straight, nullptr, nullptr, &ns, 512);
-    length = 0;
-    for (int i = 1; i < ns; ++i)
-        length += dtVdist(&straight[(i - 1) * 3], &straight[i * 3]);
+    for (int i = 0; i < ns; ++i)
+        corners.emplace_back(straight[i * 3], straight[i * 3 + 1], straight[i * 3 + 2]);
     return ns > 0;
 }
 

@@ -75,6 +75,10 @@ public:
     bool SamplePosition(Vec3 p, float maxDistance, Vec3& out) const;
     /// Length of the shortest path between two points on the mesh; false if none.
     bool PathLength(Vec3 from, Vec3 to, float& length) const;
+    /// The corners of the shortest path between the mesh points nearest `from` and `to`,
+    /// both ends included (first = start on the mesh, last = end on the mesh). False when
+    /// either point is off the mesh or no path joins them (a partial path is refused).
+    bool FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
     int PolygonCount() const;
 
     // --- Baked data ------------------------------------------------------------------------

@@ -116,6 +116,20 @@ void ParticleSystem::Update() {
     Simulate(Time::deltaTime());
 }
 
+void ParticleSystem::EmitAt(Vec3 position, Vec3 velocity, float lifetime, float alpha) {
+    if (int(particles_.size()) >= maxParticles)
+        return;
+    Particle p;
+    p.position = position;
+    p.velocity = velocity;
+    p.lifetime = std::max(lifetime, 1e-3f);
+    p.size = startSize;
+    p.alpha = std::clamp(alpha, 0.0f, 1.0f);
+    p.color = startColor;
+    p.color.a *= p.alpha;
+    particles_.push_back(p);
+}
+
 void ParticleSystem::Simulate(float dt) {
     if (dt <= 0)
         return;
@@ -127,6 +141,7 @@ void ParticleSystem::Simulate(float dt) {
         const float t = std::clamp(p.age / p.lifetime, 0.0f, 1.0f);
         p.size = startSize + (endSize - startSize) * t;
         p.color = Lerp(startColor, endColor, t);
+        p.color.a *= p.alpha;
     }
     std::erase_if(particles_, [](const Particle& p) { return p.age >= p.lifetime; });
 

@@ -24,6 +24,7 @@ struct Particle {
     float lifetime = 1;
     float size = 0.2f; ///< current diameter, metres
     Color color{};     ///< current colour
+    float alpha = 1;   ///< scales the colour's opacity all its life (EmitAt)
 };
 
 class ParticleSystem : public Component {
@@ -57,6 +58,10 @@ public:
     /// Removes every particle.
     void Clear();
     void Emit(int count);
+    /// Places one particle at `position` (world space, or the object's space without
+    /// worldSpace) with its own velocity, lifetime and opacity scale; it then ages, grows
+    /// and fades like the others. Used for effects laid out along a shape (a trail).
+    void EmitAt(Vec3 position, Vec3 velocity, float lifetime, float alpha = 1);
     /// Emitting, or finished emitting on its own and some particle is still alive
     /// (false right after Stop).
     bool isPlaying() const { return playing_ || (draining_ && !particles_.empty()); }
