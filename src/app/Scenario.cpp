@@ -85,6 +85,8 @@ bool ScenarioRunner::Pump() {
                  ctx_.error);
             return false;
         }
+        if (onCommand)
+            onCommand(lines_[index]);
     }
     return false;
 }

@@ -33,6 +33,9 @@ public:
     bool failed() const { return failed_; }
     const std::string& error() const { return error_; }
     const std::vector<std::string>& output() const { return ctx_.output; }
+    /// Called with each command line that ran without error, as written (a recording
+    /// keeps the scene loads and stored-settings changes a script makes).
+    std::function<void(const std::string& line)> onCommand;
 
 private:
     bool Execute(const std::vector<std::string>& args);

@@ -1,5 +1,6 @@
 // quillbark: the game. A window when there is a display, else (or with --headless) the
 // headless runner, optionally driven by a scenario script.
+#include "app/Recording.h"
 #include "app/Scenario.h"
 #include "app/desktop/Desktop.h"
 #include "engine/core/Engine.h"
@@ -22,6 +23,7 @@ struct Options {
     std::string screenshot;
     int width = 1280, height = 720;
     bool stats = false;
+    std::string record;
 };
 
 /// Prints the frame-time report at exit when `--stats` asked for it, whichever way the
@@ -58,6 +60,8 @@ int main(int argc, char** argv) {
     cli.add_option("--seed", o.seed, "seed of the random generator");
     cli.add_option("--prefs", o.prefs, "stored-settings file, or 'memory' for a throw-away store");
     cli.add_option("--frames", o.frames, "stop after this many frames");
+    cli.add_option("--record", o.record,
+                   "write a scenario of every input of this run, which replays it exactly");
     cli.add_flag("--stats", o.stats,
                  "print frame times, the slowest frames, scene loads, settings writes and "
                  "peak memory at exit");
@@ -88,16 +92,35 @@ int main(int argc, char** argv) {
     qb::Engine engine(def);
     engine.stats().SetEnabled(o.stats);
     StatsAtExit statsAtExit{engine};
+    std::unique_ptr<qb::SessionRecorder> recorder;
+    if (!o.record.empty())
+        recorder = std::make_unique<qb::SessionRecorder>(engine, o.record, o.seed);
+    // Written when the run ends, whichever way it ends.
+    struct RecordingAtExit {
+        std::unique_ptr<qb::SessionRecorder>& recorder;
+        ~RecordingAtExit() {
+            std::string error;
+            if (recorder && !recorder->Write(error))
+                std::cerr << error << "\n";
+        }
+    } recordingAtExit{recorder};
+    auto start = [&] {
+        if (recorder)
+            recorder->OnGameStart(o.scene);
+        StartGame(engine, o);
+    };
 
     std::unique_ptr<qb::ScenarioRunner> runner;
     if (!o.scenario.empty()) {
-        runner = std::make_unique<qb::ScenarioRunner>(engine, [&] { StartGame(engine, o); });
+        runner = std::make_unique<qb::ScenarioRunner>(engine, start);
+        if (recorder)
+            runner->onCommand = [&](const std::string& line) { recorder->OnScriptLine(line); };
         if (!runner->Load(o.scenario)) {
             std::cerr << runner->error() << "\n";
             return 2;
         }
     } else {
-        StartGame(engine, o);
+        start();
     }
 
     if (wantWindow) {

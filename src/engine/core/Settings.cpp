@@ -8,7 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/SettingsFile.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -538,6 +540,24 @@ void SettingsStore::DeleteAll() {
     }
     backlog_.clear();
     clearPending_ = true;
+}
+
+std::vector<SettingsStore::Entry> SettingsStore::Entries() const {
+    std::vector<Entry> out;
+    out.reserve(values_.size());
+    for (const auto& [key, v] : values_) {
+        if (auto* i = std::get_if<int>(&v)) {
+            out.push_back({key, "int", std::to_string(*i)});
+        } else if (auto* f = std::get_if<float>(&v)) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.9g", double(*f));
+            out.push_back({key, "float", buf});
+        } else {
+            out.push_back({key, "string", std::get<std::string>(v)});
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return out;
 }
 
 std::string SettingsStore::DefaultPath() {

@@ -31,6 +31,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -81,6 +82,13 @@ public:
     /// True when this run never writes to the file (refused, or never read).
     bool isDetached() const { return mode_ == Mode::Detached; }
     size_t size() const { return values_.size(); }
+    /// One stored value in text form: kind "int", "float" or "string"; floats written so
+    /// that they read back exactly.
+    struct Entry {
+        std::string key, kind, value;
+    };
+    /// Every stored value, sorted by key (for recordings and diagnostics).
+    std::vector<Entry> Entries() const;
 
     /// The user's data folder for the game ($XDG_DATA_HOME/quillbark or ~/.local/share/quillbark).
     static std::string DefaultPath();

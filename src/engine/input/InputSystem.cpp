@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 
 namespace qb {
 
@@ -163,20 +165,66 @@ Vec2 InputSystem::DeadZoned(Vec2 v) {
 
 // ---- Feeding ------------------------------------------------------------------------------
 
+// ---- Recording -------------------------------------------------------------------------
+
+namespace {
+/// Shortest text that reads back as the same float.
+std::string Num(float v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.9g", double(v));
+    return buf;
+}
+std::string Xy(Vec2 p) {
+    return Num(p.x) + " " + Num(p.y);
+}
+const char* UpDown(bool down) {
+    return down ? "down" : "up";
+}
+constexpr const char* kPadButtonNames[] = {"A", "B", "X", "Y", "LeftShoulder"};
+constexpr const char* kPadAxisNames[] = {"LeftX", "LeftY", "RightX", "RightY"};
+static_assert(std::size(kPadButtonNames) == size_t(GamepadButton::Count));
+static_assert(std::size(kPadAxisNames) == size_t(GamepadAxis::Count));
+} // namespace
+
+const char* InputSystem::PadButtonName(GamepadButton b) {
+    return b < GamepadButton::Count ? kPadButtonNames[size_t(b)] : "?";
+}
+const char* InputSystem::PadAxisName(GamepadAxis a) {
+    return a < GamepadAxis::Count ? kPadAxisNames[size_t(a)] : "?";
+}
+
+void InputSystem::StartRecording() {
+    recording_ = true;
+    recorded_.clear();
+}
+
+void InputSystem::Record(std::string line) {
+    if (recording_ && feeding_ == 0)
+        recorded_.push_back({uint64_t(engine_.time().frameCount), "input " + line});
+}
+
+// ---- Feeding ----------------------------------------------------------------------------
+
 void InputSystem::TouchDown(int fingerId, Vec2 p) {
+    Record("touch begin " + Xy(p) + " " + std::to_string(fingerId));
     pendingTouches_.push_back({TouchEvent::Down, fingerId, p});
 }
 void InputSystem::TouchMove(int fingerId, Vec2 p) {
+    Record("touch move " + Xy(p) + " " + std::to_string(fingerId));
     pendingTouches_.push_back({TouchEvent::Move, fingerId, p});
 }
 void InputSystem::TouchUp(int fingerId, Vec2 p) {
+    Record("touch end " + Xy(p) + " " + std::to_string(fingerId));
     pendingTouches_.push_back({TouchEvent::Up, fingerId, p});
 }
 void InputSystem::TouchCancel(int fingerId) {
+    Record("touch cancel 0 0 " + std::to_string(fingerId));
     pendingTouches_.push_back({TouchEvent::Cancel, fingerId, Vec2(0)});
 }
 
 void InputSystem::MouseButton(bool down, Vec2 p) {
+    Record(std::string("mouse ") + UpDown(down) + " " + Xy(p));
+    FeedGuard guard(feeding_);
     hover_ = p;
     hasHover_ = true;
     if (down == mouseDown_)
@@ -189,23 +237,48 @@ void InputSystem::MouseButton(bool down, Vec2 p) {
 }
 
 void InputSystem::MouseMove(Vec2 p) {
+    Record("mouse move " + Xy(p));
+    FeedGuard guard(feeding_);
     hover_ = p;
     hasHover_ = true;
     if (mouseDown_)
         TouchMove(kMouseFinger, p);
 }
 
+void InputSystem::MouseWheel(Vec2 delta) {
+    Record("wheel " + Xy(delta));
+    pendingScroll_ += delta;
+}
+void InputSystem::OrbitButton(bool down) {
+    Record(std::string("orbit-button ") + UpDown(down));
+    orbitMouse_.Set(down);
+}
+void InputSystem::OrbitDrag(Vec2 pixels) {
+    Record("orbit-drag " + Xy(pixels));
+    pendingOrbitDrag_ += pixels;
+}
+void InputSystem::SetScriptOrbitStick(Vec2 value) {
+    Record("orbit-stick " + Xy(value));
+    scriptOrbit_ = value;
+}
+
 void InputSystem::SetKey(Key k, bool down) {
+    if (k < Key::Count)
+        Record(std::string("key ") + KeyName(k) + " " + UpDown(down));
     if (k < Key::Count)
         keyLatch_[size_t(k)].Set(down);
 }
 
 void InputSystem::SetGamepadAxis(GamepadAxis axis, float value) {
     if (axis < GamepadAxis::Count)
+        Record(std::string("pad-axis ") + PadAxisName(axis) + " " + Num(value));
+    if (axis < GamepadAxis::Count)
         padAxis_[size_t(axis)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
 }
 
 void InputSystem::SetGamepadButton(GamepadButton b, bool down) {
+    if (b < GamepadButton::Count)
+        Record(std::string("pad-button ") + PadButtonName(b) + " " + UpDown(down));
     if (b < GamepadButton::Count)
         padButton_[size_t(b)].Set(down);
 }
@@ -213,25 +286,30 @@ void InputSystem::SetGamepadButton(GamepadButton b, bool down) {
 void InputSystem::SetGamepadConnected(bool connected) {
     if (connected)
         return;
+    Record("pad-gone");
     padAxis_ = {};
     for (auto& b : padButton_)
         b.Set(false);
 }
 
 void InputSystem::SetOnScreenStick(Vec2 v) {
+    Record("screen-stick " + Xy(v));
     screenStick_ = ClampStick(v);
 }
 
 void InputSystem::SetOnScreenButton(int n, bool down) {
+    Record("screen-button " + std::to_string(n) + " " + UpDown(down));
     if (ValidButton(n))
         screenButton_[size_t(n - 1)].Set(down);
 }
 
 void InputSystem::SetScriptStick(Vec2 v) {
+    Record("script-stick " + Xy(v));
     scriptStick_ = ClampStick(v);
 }
 
 void InputSystem::SetScriptButton(int n, bool down) {
+    Record("script-button " + std::to_string(n) + " " + UpDown(down));
     if (ValidButton(n))
         scriptButton_[size_t(n - 1)].Set(down);
 }

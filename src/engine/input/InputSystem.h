@@ -15,6 +15,7 @@
 #include "engine/input/Input.h"
 
 #include <array>
+#include <string>
 #include <vector>
 
 namespace qb {
@@ -43,11 +44,11 @@ public:
     void MouseMove(Vec2 position);
     /// Desktop mouse wheel turned: `delta` in notches (x right, y away from the player);
     /// turns between two frames add up and are seen in the next frame.
-    void MouseWheel(Vec2 delta) { pendingScroll_ += delta; }
+    void MouseWheel(Vec2 delta);
     /// Desktop mouse: the orbit button (the right one) held or let go.
-    void OrbitButton(bool down) { orbitMouse_.Set(down); }
+    void OrbitButton(bool down);
     /// Desktop mouse moved by `pixels` (x right, y up) while the orbit button is held.
-    void OrbitDrag(Vec2 pixels) { pendingOrbitDrag_ += pixels; }
+    void OrbitDrag(Vec2 pixels);
 
     // --- Keys and gamepad (front end, scripts) -------------------------------------------
     void SetKey(Key k, bool down);
@@ -66,13 +67,31 @@ public:
     void SetScriptButton(int n, bool down);
     bool ScriptButtonHeld(int n) const;
     /// The camera orbit as a stick (the gamepad's right stick stands in), each axis -1..1.
-    void SetScriptOrbitStick(Vec2 value) { scriptOrbit_ = value; }
+    void SetScriptOrbitStick(Vec2 value);
 
     // --- Switch ------------------------------------------------------------------------------
     void SetControlsEnabled(bool on) { controlsEnabled_ = on; }
     bool controlsEnabled() const { return controlsEnabled_; }
 
     // --- State of the current frame -----------------------------------------------------------
+    // --- Recording ----------------------------------------------------------------------
+    /// One input as it was fed in: the frame it arrived before, and the scenario line
+    /// ("input key W down", "input touch begin 100 200 0", …) that feeds it in again.
+    struct RecordedInput {
+        uint64_t frame = 0;
+        std::string line;
+    };
+    /// Keeps every input fed in from now on (until StopRecording), from every source: the
+    /// desktop, the on-screen controls, scenario scripts. Replaying the lines at the same
+    /// frames gives the same run.
+    void StartRecording();
+    void StopRecording() { recording_ = false; }
+    bool recording() const { return recording_; }
+    const std::vector<RecordedInput>& recorded() const { return recorded_; }
+    /// Names used in recorded lines ("A" … "LeftShoulder", "LeftX" … "RightY").
+    static const char* PadButtonName(GamepadButton b);
+    static const char* PadAxisName(GamepadAxis a);
+
     const std::vector<Touch>& touches() const { return touches_; }
     Vec2 pointerPosition() const;
     /// True once the mouse has reported a position (desktop); touches alone never set it.
@@ -139,6 +158,15 @@ private:
     std::array<float, size_t(GamepadAxis::Count)> padAxis_{};
     std::array<Latch, size_t(GamepadButton::Count)> padButton_{};
     std::array<bool, size_t(GamepadButton::Count)> padNow_{}, padBefore_{};
+    void Record(std::string line);
+    struct FeedGuard {
+        int& depth;
+        explicit FeedGuard(int& d) : depth(d) { ++depth; }
+        ~FeedGuard() { --depth; }
+    };
+    bool recording_ = false;
+    int feeding_ = 0; ///< inside a feed call that feeds others (the mouse feeds touches)
+    std::vector<RecordedInput> recorded_;
     std::array<Latch, ActionButton::kCount> screenButton_{}, scriptButton_{};
     std::array<bool, ActionButton::kCount> buttonNow_{}, buttonBefore_{};
     Vec2 screenStick_{0}, scriptStick_{0}, stick_{0};
