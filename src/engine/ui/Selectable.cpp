@@ -10,7 +10,7 @@ namespace qb {
 
 QB_REFLECT(Selectable, qb::Component,
            QB_FIELD(interactable) QB_FIELD(targetGraphic) QB_FIELD(pressedTint)
-               QB_FIELD(disabledTint));
+               QB_FIELD(highlightedTint) QB_FIELD(disabledTint));
 QB_REFLECT(Button, qb::Selectable, QB_FIELD(onClick) QB_OP(Press));
 QB_REFLECT(Toggle, qb::Selectable,
            QB_FIELD(isOn) QB_FIELD(graphic) QB_FIELD(onValueChanged) QB_OP(SetIsOn));
@@ -40,7 +40,9 @@ bool Selectable::IsInteractable() const {
 Color Selectable::CurrentTint() const {
     if (!IsInteractable())
         return disabledTint;
-    return pressed_ ? pressedTint : Color{1, 1, 1, 1};
+    if (pressed_)
+        return pressedTint;
+    return hovered_ ? highlightedTint : Color{1, 1, 1, 1};
 }
 
 void Button::OnPointerClick(PointerEventData&) {

@@ -16,21 +16,27 @@ public:
     /// The graphic tinted by the press state (default: the Graphic on this object).
     Ref<Graphic> targetGraphic;
     Color pressedTint{0.78f, 0.78f, 0.78f, 1};
+    /// Tint while the desktop mouse rests over it (and it is not pressed).
+    Color highlightedTint{0.9f, 0.9f, 0.9f, 1};
     Color disabledTint{0.78f, 0.78f, 0.78f, 0.5f};
 
     void Awake() override;
     /// interactable, and no CanvasGroup above says otherwise.
     bool IsInteractable() const;
     bool isPressed() const { return pressed_; }
+    bool isHovered() const { return hovered_; }
+    /// The UiSystem says whether the mouse is over this element (desktop hover).
+    void SetHovered(bool on) { hovered_ = on; }
     /// Colour multiplier for the target graphic in the current state.
     Color CurrentTint() const;
 
     void OnPointerDown(PointerEventData&) override { pressed_ = IsInteractable(); }
     void OnPointerUp(PointerEventData&) override { pressed_ = false; }
-    void OnDisable() override { pressed_ = false; }
+    void OnDisable() override { pressed_ = hovered_ = false; }
 
 private:
     bool pressed_ = false;
+    bool hovered_ = false;
 };
 
 /// A push button: onClick runs when a press is released over it.

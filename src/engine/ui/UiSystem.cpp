@@ -119,6 +119,7 @@ void UiSystem::OnFrameStart() {
     UpdateLayout();
     ProcessPointers();
     ProcessScroll();
+    ProcessHover();
 }
 
 void UiSystem::OnAfterLateUpdate() {
@@ -356,6 +357,24 @@ void UiSystem::ProcessPointers() {
             Release(done, e, t.phase == TouchPhase::Canceled);
         }
     }
+}
+
+void UiSystem::ProcessHover() {
+    auto* input = engine_.GetSystem<InputSystem>();
+    GameObject* now = nullptr;
+    // Only the desktop mouse hovers; a finger on a touch screen does not.
+    if (input && input->hasHoverPosition() && input->touches().empty())
+        now = HandlerUp<IPointerClickHandler>(RaycastTopmost(input->hoverPosition()));
+    if (now == hovered_.Get())
+        return;
+    auto mark = [](GameObject* go, bool on) {
+        if (go && !go->IsDestroyed())
+            for (Selectable* s : go->GetComponents<Selectable>())
+                s->SetHovered(on);
+    };
+    mark(hovered_.Get(), false);
+    mark(now, true);
+    hovered_ = Ref<GameObject>(now);
 }
 
 void UiSystem::ProcessScroll() {

@@ -131,6 +131,7 @@ private:
     void Gather(std::vector<Node>& out);
     void ProcessPointers();
     void ProcessScroll();
+    void ProcessHover();
     void AppendFocusRing(std::vector<UiDrawCmd>& out) const;
     void Release(Pointer& p, PointerEventData& e, bool canceled);
     bool HitsAt(Vec2 screen, std::vector<Node>& nodes, std::vector<GameObject*>& hits);
@@ -139,6 +140,7 @@ private:
     std::vector<Canvas*> canvases_;
     std::vector<Pointer> pointers_;
     Ref<GameObject> focusRing_;
+    Ref<GameObject> hovered_; ///< the clickable element under the resting desktop mouse
 };
 
 /// The pointer-over-UI test and hit tests of the running engine (static facade).

@@ -129,5 +129,22 @@ TEST_F(UiNavigationTest, ADialogKeepsTheFocusAndEscapePressesItsClose) {
     EXPECT_EQ(Focused(), "") << "a hidden element loses the focus";
 }
 
+TEST_F(UiNavigationTest, TheRestingMouseHighlightsTheButtonUnderIt) {
+    Button* a = MakeButton("A", {100, 100});
+    Frames(1);
+    EXPECT_EQ(a->CurrentTint(), (Color{1, 1, 1, 1}));
+    in.MouseMove({150, 130});
+    Frames(1);
+    EXPECT_TRUE(a->isHovered());
+    EXPECT_EQ(a->CurrentTint(), a->highlightedTint);
+    in.MouseMove({600, 500});
+    Frames(1);
+    EXPECT_FALSE(a->isHovered());
+    a->interactable = false;
+    in.MouseMove({150, 130});
+    Frames(1);
+    EXPECT_EQ(a->CurrentTint(), a->disabledTint) << "a disabled button is not highlighted";
+}
+
 } // namespace
 } // namespace qb::test
