@@ -65,7 +65,9 @@ float PlayerPrefsKey::MaxExp() {
 }
 
 int PlayerPrefsKey::MaxHealth() {
-    return PlayerLevel.get() * 15 + 85;
+    // Like MaxExp, a stored level outside 1..50 (a hand-edited profile) reads the nearest
+    // end, so the product cannot overflow.
+    return std::clamp(PlayerLevel.get(), 1, 50) * 15 + 85;
 }
 
 std::string PlayerPrefsKey::ExperienceTextString() {

@@ -34,7 +34,8 @@ public:
     /// Experience needed to leave the current level (entry 50 is the top level's full bar).
     /// A stored level outside 1..50 reads the nearest end of the table.
     static float MaxExp();
-    /// PlayerLevel × 15 + 85: 100 at level 1, 835 at level 50.
+    /// PlayerLevel × 15 + 85: 100 at level 1, 835 at level 50 (a stored level outside 1..50
+    /// reads the nearest end).
     static int MaxHealth();
     /// "PlayerCurrentExp / MaxExp" in shortest number form ("35 / 80").
     static std::string ExperienceTextString();

@@ -3,6 +3,8 @@
 
 #include "profile/PlayerPrefsKey.h"
 
+#include <climits>
+
 namespace qb::test {
 namespace {
 
@@ -49,6 +51,13 @@ TEST_F(ProfileTest, TheLevelTableAndMaxHealthAtTheEnds) {
         PlayerPrefsKey::PlayerLevel = bad;
         const float e = PlayerPrefsKey::MaxExp();
         EXPECT_TRUE(e == 80 || e == 12200) << bad;
+    }
+    // Nor does a hand-edited level overflow the health sum (UBSan flags the overflow).
+    const std::pair<int, int> health[] = {
+        {200000000, 835}, {INT_MIN, 100}, {INT_MAX, 835}, {0, 100}, {51, 835}};
+    for (auto [level, expected] : health) {
+        PlayerPrefsKey::PlayerLevel = level;
+        EXPECT_EQ(PlayerPrefsKey::MaxHealth(), expected) << level;
     }
 }
 

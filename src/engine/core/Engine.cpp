@@ -56,7 +56,10 @@ Engine::Engine(EngineDef def) : def_(std::move(def)), random_(def_.seed) {
 }
 
 Engine::~Engine() {
-    // Scenes go first (their components may still talk to systems), then the systems.
+    // Scenes go first (their components may still talk to systems), then the systems. The
+    // objects are destroyed while the scene manager still stands, so an OnDestroy that looks
+    // something up finds a world being emptied, not a dangling manager.
+    scenes_->DestroyAll();
     scenes_.reset();
     graveyard_.clear();
     graveyardOld_.clear();

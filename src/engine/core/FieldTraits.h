@@ -14,11 +14,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <nlohmann/json_fwd.hpp>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace qb {
@@ -62,7 +64,33 @@ struct LoadContext {
     PathResolver resolve;
     std::vector<std::function<void()>> deferred;
     std::string file;
-    void Defer(std::function<void()> fn) { deferred.push_back(std::move(fn)); }
+    /// A deferred fix-up may point into a list being read. Reading the same list again (two
+    /// override keys naming one object) reallocates it, so every read of a list holds a
+    /// token that the next read of that list revokes; a fix-up runs only while all the
+    /// tokens of the lists it was made in still hold.
+    std::vector<std::shared_ptr<bool>> liveLists;
+    std::unordered_map<const void*, std::shared_ptr<bool>> listTokens;
+    void Defer(std::function<void()> fn) {
+        if (liveLists.empty()) {
+            deferred.push_back(std::move(fn));
+            return;
+        }
+        deferred.push_back([lists = liveLists, fn = std::move(fn)] {
+            for (auto& live : lists)
+                if (!*live)
+                    return;
+            fn();
+        });
+    }
+    /// Call before (re)filling the list at `list`, and EndList after.
+    void BeginList(const void* list) {
+        auto& token = listTokens[list];
+        if (token)
+            *token = false;
+        token = std::make_shared<bool>(true);
+        liveLists.push_back(token);
+    }
+    void EndList() { liveLists.pop_back(); }
     [[noreturn]] void Fail(const std::string& expected) const {
         throw ContentError(where, expected);
     }
@@ -266,6 +294,7 @@ template <class T> struct FieldTraits<std::vector<T>> {
     static void FromJson(std::vector<T>& v, const Json& j, LoadContext& c) {
         if (!json::IsArray(j))
             c.Fail("expected an array");
+        c.BeginList(&v);
         v.clear();
         const size_t n = json::Size(j);
         v.resize(n);
@@ -275,6 +304,7 @@ template <class T> struct FieldTraits<std::vector<T>> {
             FieldTraits<T>::FromJson(v[i], json::At(j, i), c);
         }
         c.where = base;
+        c.EndList();
     }
     static std::string ToString(const std::vector<T>& v) {
         std::string s = "[";

@@ -2,13 +2,48 @@
 
 #include "engine/core/Engine.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace qb {
 
+std::string Log::Escape(std::string_view text) {
+    // Names from content, settings and scripts reach the log: one entry stays one line
+    // (control characters written as \n, \xNN) and a huge name cannot flood it.
+    constexpr size_t kMaxBytes = 4096;
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    out.reserve(std::min(text.size(), kMaxBytes) + 16);
+    size_t i = 0;
+    for (; i < text.size() && out.size() < kMaxBytes; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else if (c == '\t')
+            out += "\\t";
+        else if (c < 0x20 || c == 0x7f) {
+            out += "\\x";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else
+            out += char(c);
+    }
+    if (i < text.size()) {
+        // Never end inside a UTF-8 sequence.
+        while (!out.empty() && (static_cast<unsigned char>(out.back()) & 0xC0) == 0x80)
+            out.pop_back(), --i;
+        if (!out.empty() && static_cast<unsigned char>(out.back()) >= 0xC0)
+            out.pop_back(), --i;
+        out += "... (" + std::to_string(text.size() - i) + " more bytes)";
+    }
+    return out;
+}
+
 void Log::Write(LogLevel level, std::string_view text) {
+    LogEntry entry{level, Escape(text)};
     std::lock_guard lock(mutex_);
-    LogEntry entry{level, std::string(text)};
     if (echo_) {
         const char* tag = level == LogLevel::Info      ? ""
                           : level == LogLevel::Warning ? "warning: "
@@ -44,7 +79,7 @@ static void WriteCurrent(LogLevel level, std::string_view text) {
     if (Engine* e = Engine::Current())
         e->log().Write(level, text);
     else
-        std::fprintf(stderr, "%.*s\n", int(text.size()), text.data());
+        std::fprintf(stderr, "%s\n", Log::Escape(text).c_str());
 }
 
 void Log::Info(std::string_view text) {

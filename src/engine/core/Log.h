@@ -20,7 +20,10 @@ class Log {
 public:
     using Sink = std::function<void(const LogEntry&)>;
 
+    /// Writes one entry; the text is escaped (see Escape) before any sink sees it.
     void Write(LogLevel level, std::string_view text);
+    /// `text` as one safe log line: control characters escaped, cut to 4 KiB.
+    static std::string Escape(std::string_view text);
     /// Adds a sink; returns an id for RemoveSink.
     int AddSink(Sink sink);
     void RemoveSink(int id);

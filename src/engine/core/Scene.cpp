@@ -16,6 +16,10 @@ SceneManager::SceneManager(Engine& engine) : engine_(engine) {
 }
 
 SceneManager::~SceneManager() {
+    DestroyAll();
+}
+
+void SceneManager::DestroyAll() {
     for (auto& op : async_)
         if (op->pending_.valid())
             op->pending_.wait();

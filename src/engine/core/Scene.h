@@ -97,6 +97,9 @@ public:
     /// Builds a scene synchronously from the content folder now (no frame needed).
     /// Returns false (and logs) on failure; nothing of the current scenes changes then.
     bool LoadSceneNow(const std::string& name);
+    /// Destroys every object, the persistent ones last (engine shutdown); the manager stays
+    /// usable for lookups while the objects' OnDestroy runs.
+    void DestroyAll();
 
 private:
     bool Activate(const std::string& name, std::shared_ptr<ParsedContent> parsed);

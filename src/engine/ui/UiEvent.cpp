@@ -34,9 +34,12 @@ void UiEventBase::InvokePersistent(const std::string* value) const {
 
 void ReadPersistentCalls(std::vector<PersistentCall>& out, const Json& j, LoadContext& c,
                          int eventArgs) {
+    c.BeginList(&out);
     out.clear();
-    if (j.is_null())
+    if (j.is_null()) {
+        c.EndList();
         return;
+    }
     const Json list = j.is_array() ? j : Json::array({j});
     const std::string base = c.where;
     out.resize(list.size());
@@ -85,6 +88,7 @@ void ReadPersistentCalls(std::vector<PersistentCall>& out, const Json& j, LoadCo
         });
     }
     c.where = base;
+    c.EndList();
 }
 
 std::string PersistentCallsToString(const std::vector<PersistentCall>& calls) {

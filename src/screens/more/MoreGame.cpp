@@ -23,7 +23,27 @@ void qb::FieldTraits<AppInfo>::FromJson(AppInfo& v, const Json& j, LoadContext& 
     c.where = base;
 }
 
+void MoreGame::DropBadIndices() {
+    std::vector<int> kept;
+    for (size_t i = 0; i < currentApp.size(); ++i) {
+        const int index = currentApp[i];
+        if (index >= 0 && size_t(index) < applist.size())
+            kept.push_back(index);
+        else
+            qb::Log::Error("MoreGame: currentApp[" + std::to_string(i) +
+                           "] = " + std::to_string(index) + " is outside applist (" +
+                           std::to_string(applist.size()) + " games); dropped");
+    }
+    currentApp = std::move(kept);
+}
+
+// Indices that content gives are checked as the scene loads, before anything reads them.
+void MoreGame::Awake() {
+    DropBadIndices();
+}
+
 void MoreGame::Start() {
+    DropBadIndices(); // content may have changed the lists since Awake
     const int n = int(applist.size());
     if (n == 0) {
         qb::Log::Error("MoreGame: applist is empty; the strip shows nothing");
@@ -49,7 +69,12 @@ void MoreGame::ClickMoreApp(int _index) {
         qb::Log::Error("MoreGame: no game in slot " + std::to_string(_index));
         return;
     }
-    qb::UrlOpener::OpenStorePage(applist[size_t(currentApp[size_t(_index)])].app_identi);
+    const int game = currentApp[size_t(_index)];
+    if (game < 0 || size_t(game) >= applist.size()) {
+        qb::Log::Error("MoreGame: slot " + std::to_string(_index) + " names no game");
+        return;
+    }
+    qb::UrlOpener::OpenStorePage(applist[size_t(game)].app_identi);
 }
 
 QB_REFLECT(MoreGame, qb::Component,

@@ -19,7 +19,12 @@ public:
     std::vector<qb::Ref<qb::Image>> iconImage; ///< the slot icons (three)
     std::vector<qb::Ref<qb::Text>> iconTitle;  ///< the slot titles (three)
 
+    void Awake() override;
     void Start() override;
     /// Opens "market://details?id=" + the store id of the game shown in slot `_index` (0..2).
     void ClickMoreApp(int _index);
+
+private:
+    /// Drops every chosen index outside applist, with one error line each.
+    void DropBadIndices();
 };

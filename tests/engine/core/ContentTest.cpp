@@ -14,13 +14,14 @@ struct Probe : Component {
     Ref<Probe> friend_;
     Vec3 offset{0};
     std::vector<int> list;
+    std::vector<Ref<GameObject>> many;
     static inline int awakes = 0;
     void Awake() override { ++awakes; }
 };
 QB_REFLECT(Probe, qb::Component,
            QB_FIELD(speed) QB_FIELD(count) QB_FIELD(label) QB_FIELD(target).Field("friend",
                                                                                   &Probe::friend_)
-               QB_FIELD(offset) QB_FIELD(list));
+               QB_FIELD(offset) QB_FIELD(list) QB_FIELD(many));
 
 EngineDef DataContent() {
     EngineDef d;
@@ -108,6 +109,31 @@ TEST_F(ContentTest, MalformedFilesAreRejectedWholeWithTheirLocation) {
             << "nothing half-built: " << c.text;
         EXPECT_EQ(Probe::awakes, 0) << "no component woke: " << c.text;
     }
+}
+
+// Two override keys naming one object ("MainPanel/PauseButton" and "MainPanel/PauseButton/")
+// read its lists twice: the references the first read left to fix up must not point into
+// the list the second read replaced. The second read wins.
+TEST_F(ContentTest, TwoOverridesOfOneObjectReadItsListsTwiceSafely) {
+    const char* call = R"({"target": "Target", "component": "Button", "method": "Press"})";
+    const std::string scene = std::string(R"({ "objects": [
+        { "name": "Target", "components": [ { "type": "Button" } ] },
+        { "template": "Props/Panel", "name": "Hud", "overrides": {
+          "MainPanel/PauseButton": { "Probe": { "many": ["Target"] },
+                                     "Button": { "onClick": [)") +
+                              call + R"(] } },
+          "MainPanel/PauseButton/": { "Probe": { "many": ["Target", "Hud", "Target", "Hud"] },
+                                      "Button": { "onClick": [)" +
+                              call + "," + call + "," + call + R"(] } } } } ] })";
+    ASSERT_TRUE(Build(scene));
+    GameObject* button = engine.FindByPath("Hud/MainPanel/PauseButton");
+    ASSERT_NE(button, nullptr);
+    auto* probe = button->GetComponent<Probe>();
+    ASSERT_EQ(probe->many.size(), 4u);
+    EXPECT_EQ(probe->many[0].Get(), engine.FindByPath("Target"));
+    EXPECT_EQ(probe->many[1].Get(), engine.FindByPath("Hud"));
+    EXPECT_EQ(probe->many[3].Get(), engine.FindByPath("Hud"));
+    EXPECT_EQ(button->GetComponentByName("Button")->type()->name, "Button");
 }
 
 TEST_F(ContentTest, LoadingReplacesScenesButSurvivorsStay) {

@@ -83,6 +83,24 @@ TEST_F(MoreGames, ShortOrBadListsNeverCrashOrOpenABadLink) {
     EXPECT_TRUE(opened.empty());
 }
 
+TEST_F(MoreGames, AnIndexFromContentOutsideTheListIsDroppedWithAnError) {
+    GameObject* go = Make("More");
+    go->SetActive(false);
+    auto* strip = go->AddComponent<MoreGame>();
+    strip->applist.push_back({"Game 0", Sprite{"More/Icon0"}, "com.example.game0"});
+    strip->currentApp = {100000, -1};
+    strip->iconImage.push_back(Make("Icon", go)->AddComponent<Image>());
+    go->SetActive(true);
+    Frames(1);
+    EXPECT_TRUE(capture.Contains("MoreGame: currentApp[0] = 100000 is outside applist (1 games)"));
+    EXPECT_TRUE(capture.Contains("currentApp[1] = -1 is outside applist"));
+    EXPECT_EQ(strip->currentApp, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(strip->iconImage[0]->sprite.path, "More/Icon0");
+    strip->currentApp = {7};
+    strip->ClickMoreApp(0);
+    EXPECT_TRUE(opened.empty());
+}
+
 TEST_F(MoreGames, ThePanelOpensItsButtonsStoreIdsAndItsCloseBringsBackTheBanner) {
     Open();
     GameObject* go = Make("PanelMore");
