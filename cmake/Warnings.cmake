@@ -12,3 +12,10 @@ if(QB_SANITIZE)
                                               -fno-sanitize-recover=undefined)
   target_link_options(qb_options INTERFACE -fsanitize=address,undefined)
 endif()
+if(QB_FUZZ)
+  # Every module carries the fuzzer's coverage hooks and the sanitizers; the fuzz targets
+  # link the fuzzer itself (tests/fuzz).
+  target_compile_options(qb_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+                                              -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_link_options(qb_options INTERFACE -fsanitize=address,undefined)
+endif()

@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libsdl2-mixer-dev libimgui-dev libgles-dev libegl-dev fonts-dejavu-core
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
+  python3 clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do
