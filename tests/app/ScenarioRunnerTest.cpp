@@ -85,6 +85,12 @@ TEST_F(ScenarioTest, AFailureNamesTheFileTheLineAndTheValueSeen) {
         {"call @Gauge Hurt", "expects 1 argument(s), got 0"},
         {"scene NoSuchScene", "no scene named 'NoSuchScene'"},
         {"set @Gauge label \"unclosed", "unclosed quote"},
+        // Numbers a script cannot hold are errors naming the line, never an exception.
+        {"wait 0.1\nseed o", "test.scn:2: seed o\n  'o' is not a whole number"},
+        {"seed 99999999999999999999999",
+         "test.scn:1: seed 99999999999999999999999\n  '99999999999999999999999' is not a whole"},
+        {"frames 99999999999999999999", "test.scn:1: frames 99999999999999999999"},
+        {"set prefs int GameCoins 99999999999", "not a whole number"},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(Run(c.script)) << c.script;

@@ -3,6 +3,8 @@
 #include "engine/core/FieldTraits.h"
 #include "platform/quest/Quest.h"
 
+#include <nlohmann/json.hpp>
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto engine = qb::fuzz::QuietEngine();
     const qb::Json j = qb::Json::parse(qb::fuzz::Text(data, size), nullptr, false, true);
