@@ -21,15 +21,15 @@ base=0 failures=0
 for ((k = 1; k <= kills; k++)); do
   # The writer: each coin is written, then the same number under "Last", in that order.
   script="$work/write.scn"
-  {
-    echo "scene Yard"
-    for ((i = base + 1; i <= base + 6000; i++)); do
-      echo "set prefs int GameCoins $i"
-      echo "set prefs string Last $i"
-      ((i % 25 == 0)) && echo "frames 1"
-      ((i % 1500 == 0)) && echo "scene $([ $((i / 1500 % 2)) = 0 ] && echo Yard || echo Park)"
-    done
-  } > "$script"
+  awk -v base="$base" 'BEGIN {
+    print "scene Yard"
+    for (i = base + 1; i <= base + 200000; i++) {
+      print "set prefs int GameCoins " i
+      print "set prefs string Last " i
+      if (i % 25 == 0) print "frames 1"
+      if (i % 1500 == 0) print "scene " ((int(i / 1500) % 2 == 0) ? "Yard" : "Park")
+    }
+  }' > "$script"
   "$game" --headless --prefs "$profile" --scenario "$script" > "$work/write.log" 2>&1 &
   pid=$!
   ms=$((300 + RANDOM % 1700))
