@@ -17,7 +17,7 @@ export QB_CONTENT_DIR="${QB_CONTENT_DIR:-$PWD/content}"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 profile="$work/profile.db"
 RANDOM=${QB_KILL_SEED:-17}
-base=0 failures=0
+base=0 before=0 failures=0
 for ((k = 1; k <= kills; k++)); do
   # The writer: each coin is written, then the same number under "Last", in that order.
   script="$work/write.scn"
@@ -38,7 +38,7 @@ for ((k = 1; k <= kills; k++)); do
   wait "$pid" 2>/dev/null || true
 
   # The game opens the profile as a player's next start would.
-  printf 'expect prefs int GameCoins >= %d\n' "$base" > "$work/check.scn"
+  printf 'expect prefs int GameCoins >= %d\n' "$before" > "$work/check.scn"
   if ! "$game" --headless --prefs "$profile" --scenario "$work/check.scn" > "$work/check.log" 2>&1 ||
      grep -Eq 'damaged|kept aside|cannot be saved|wrong type|not a profile' "$work/check.log"; then
     echo "kill $k: the profile did not open cleanly:"; cat "$work/check.log" | tail -5
@@ -54,12 +54,14 @@ def get(k, col):
 print(ok, get("GameCoins", "ivalue"), int(get("Last", "svalue") or 0))
 PY
 )
-  if [ "$ok" != ok ] || [ "$coins" -lt "$base" ] || { [ "$coins" != "$last" ] && [ "$coins" != $((last + 1)) ]; }; then
-    echo "kill $k: integrity $ok, GameCoins $coins, Last $last, coins before $base"
+  if [ "$ok" != ok ] || [ "$coins" -lt "$before" ] ||
+     { [ "$coins" != "$last" ] && [ "$coins" != $((last + 1)) ]; }; then
+    echo "kill $k: integrity $ok, GameCoins $coins, Last $last, coins before $before"
     failures=$((failures + 1)); break
   fi
-  echo "kill $k: profile sound, $((coins - base)) coins written before the kill"
-  base=$coins
+  echo "kill $k: profile sound, $((coins - before)) coins written before the kill"
+  # The next writer starts after the last pair written whole, so the pair stays in step.
+  before=$coins base=$last
 done
 echo "kill-safety: $((kills - failures)) passed, $failures failed"
 [ "$failures" -eq 0 ]
