@@ -110,7 +110,9 @@ def canvas(children):
     # KeyboardMenu: the arrow keys move the keyboard focus (pieces are buttons too), Enter presses.
     return {"name": "Canvas", "layer": "UI",
             "components": [{"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5},
-                           {"type": "AudioListener"}, {"type": "KeyboardMenu"}],
+                           {"type": "AudioListener"}, {"type": "KeyboardMenu"},
+                           # the dog game's music waits while the puzzle plays its own
+                           {"type": "HoldGameMusic"}],
             "children": children}
 
 
