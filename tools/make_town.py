@@ -712,7 +712,7 @@ def frisbee_play():
     w, d = LAWN_SIZE
     return [
         solid("Lawn Field", (lx, -0.05, lz), (w, 0.1, d)),
-        shape("Frisbee", "cylinder", (lx + 1.5, 0.05, lz - d / 2 + 3.0), (0.6, 0.08, 0.6), "Frisbee", tag="Frisbee", components=[
+        shape("Frisbee", "cylinder", (lx + 1.5, 0.05, lz - d / 2 + 3.0), (0.9, 0.1, 0.9), "Frisbee", tag="Frisbee", components=[
             {"type": "BoxCollider", "size": [1.4, 3.0, 1.4]},
             {"type": "ToyFrisbee", "floor": "Lawn Field", "distance_y": 0.05,
              "frisbeeshoot": "Audio/Jump", "frisbeedown": "Audio/Click"}]),
