@@ -461,21 +461,38 @@ void MobileAdsManager::OnDestroy() {
     }
 }
 
+// clang-format off
 QB_REFLECT(MobileAdsManager, qb::Component,
-           QB_FIELD(AppId) QB_FIELD(BannerId) QB_FIELD(InterstitalId) QB_FIELD(RewardAdId)
-               QB_FIELD(NextSceneName) QB_FIELD(beforeTime) QB_FIELD(IsInterstitialLoading)
-                   QB_FIELD(beforeRewardAdTime) QB_FIELD(IsRewardAdLoading)
-                       QB_FIELD(IsRewardFinished) QB_FIELD(today) QB_FIELD(adsDelayTime)
-                           QB_FIELD(showBannerTop) QB_FIELD(showBannerDown)
-                               QB_FIELD(IsInterstitialClosed) QB_FIELD(IsRewardAdClosed)
-                                   QB_FIELD(videoRewardTag) QB_FIELD(VideoGameId)
-                                       QB_FIELD(TestDeviceId) QB_FIELD(configPath)
-                                           QB_OP(ShowBannerAds) QB_OP(HideBannerAds)
-                                               QB_OP(ShowInterstitialAds) QB_OP(ShowRewardedAd)
-                                                   QB_OP(RequestBannerTop) QB_OP(RequestBannerDown)
-                                                       QB_OP(RequestInterstitial)
-                                                           QB_OP(RequestRewardedAd)
-                                                               QB_OP(ShowSpecialVideo));
+    QB_FIELD(AppId)
+    QB_FIELD(BannerId)
+    QB_FIELD(InterstitalId)
+    QB_FIELD(RewardAdId)
+    QB_FIELD(NextSceneName)
+    QB_FIELD(beforeTime)
+    QB_FIELD(IsInterstitialLoading)
+    QB_FIELD(beforeRewardAdTime)
+    QB_FIELD(IsRewardAdLoading)
+    QB_FIELD(IsRewardFinished)
+    QB_FIELD(today)
+    QB_FIELD(adsDelayTime)
+    QB_FIELD(showBannerTop)
+    QB_FIELD(showBannerDown)
+    QB_FIELD(IsInterstitialClosed)
+    QB_FIELD(IsRewardAdClosed)
+    QB_FIELD(videoRewardTag)
+    QB_FIELD(VideoGameId)
+    QB_FIELD(TestDeviceId)
+    QB_FIELD(configPath)
+    QB_OP(ShowBannerAds)
+    QB_OP(HideBannerAds)
+    QB_OP(ShowInterstitialAds)
+    QB_OP(ShowRewardedAd)
+    QB_OP(RequestBannerTop)
+    QB_OP(RequestBannerDown)
+    QB_OP(RequestInterstitial)
+    QB_OP(RequestRewardedAd)
+    QB_OP(ShowSpecialVideo));
+// clang-format on
 
 namespace {
 bool Ready(bool (MobileAdsManager::*test)() const) {

@@ -200,9 +200,23 @@ void AnimalRotationToTerrain::OnAnimatorMove() {
     DeltaRotation = qb::Quat(1, 0, 0, 0);
 }
 
+// clang-format off
 QB_REFLECT(AnimalRotationToTerrain, qb::Component,
-           QB_FIELD(pivots) QB_FIELD(pivot_Chest) QB_FIELD(pivot_Hip) QB_FIELD(scaleFactor)
-               QB_FIELD(backray) QB_FIELD(frontray) QB_FIELD(slope) QB_FIELD(UpVector)
-                   QB_FIELD(T_Up) QB_FIELD(DeltaRotation) QB_FIELD(FrameCounter)
-                       QB_FIELD(GroundLayer) QB_FIELD(AlingToGround) QB_FIELD(maxAngleSlope)
-                           QB_FIELD(height) QB_FIELD(animalAnim) QB_FIELD(PivotsRayInterval));
+    QB_FIELD(pivots)
+    QB_FIELD(pivot_Chest)
+    QB_FIELD(pivot_Hip)
+    QB_FIELD(scaleFactor)
+    QB_FIELD(backray)
+    QB_FIELD(frontray)
+    QB_FIELD(slope)
+    QB_FIELD(UpVector)
+    QB_FIELD(T_Up)
+    QB_FIELD(DeltaRotation)
+    QB_FIELD(FrameCounter)
+    QB_FIELD(GroundLayer)
+    QB_FIELD(AlingToGround)
+    QB_FIELD(maxAngleSlope)
+    QB_FIELD(height)
+    QB_FIELD(animalAnim)
+    QB_FIELD(PivotsRayInterval));
+// clang-format on

@@ -366,20 +366,51 @@ void PlayerMoveController::ResetCollider() {
     Jumping = false;
 }
 
-QB_REFLECT(
-    PlayerMoveController, qb::Component,
-    QB_FIELD(playerAnimator) QB_FIELD(rig) QB_FIELD(velocity) QB_FIELD(attackStrength) QB_FIELD(
-        velocityCurrent) QB_FIELD(playerController) QB_FIELD(MeshRenders) QB_FIELD(SkinRenders)
-        QB_FIELD(playerCollider) QB_FIELD(defaultColliderCenter) QB_FIELD(IsDriving)
-            QB_FIELD(JumpSpeed) QB_FIELD(isGround) QB_FIELD(GroundLayer) QB_FIELD(JumpTime)
-                QB_FIELD(capsuleCollider) QB_FIELD(radius) QB_FIELD(SledReins) QB_FIELD(sledControl)
-                    QB_FIELD(cameraDriven) QB_FIELD(isSmall) QB_FIELD(JumpFall) QB_FIELD(JumpUp)
-                        QB_FIELD(Jumping) QB_FIELD(itemAction) QB_FIELD(m_TurnAmount)
-                            QB_FIELD(MoveVec) QB_FIELD(BallAudio) QB_FIELD(isSwim) QB_FIELD(isDeath)
-                                QB_OP(Death) QB_OP(Revive) QB_OP(StopDrive) QB_OP(Hide) QB_OP(Show)
-                                    QB_OP(PlayerEat) QB_OP(PlayerSleep) QB_OP(SetHorn) QB_OP(Happy)
-                                        QB_OP(Mount) QB_OP(PlayerSpring) QB_OP(ResetCollider)
-                                            QB_OP(SetMesh)
-                                                .Op("Jump",
-                                                    static_cast<void (PlayerMoveController::*)()>(
-                                                        &Self::Jump)));
+// clang-format off
+QB_REFLECT(PlayerMoveController, qb::Component,
+    QB_FIELD(playerAnimator)
+    QB_FIELD(rig)
+    QB_FIELD(velocity)
+    QB_FIELD(attackStrength)
+    QB_FIELD(
+        velocityCurrent)
+    QB_FIELD(playerController)
+    QB_FIELD(MeshRenders)
+    QB_FIELD(SkinRenders)
+    QB_FIELD(playerCollider)
+    QB_FIELD(defaultColliderCenter)
+    QB_FIELD(IsDriving)
+    QB_FIELD(JumpSpeed)
+    QB_FIELD(isGround)
+    QB_FIELD(GroundLayer)
+    QB_FIELD(JumpTime)
+    QB_FIELD(capsuleCollider)
+    QB_FIELD(radius)
+    QB_FIELD(SledReins)
+    QB_FIELD(sledControl)
+    QB_FIELD(cameraDriven)
+    QB_FIELD(isSmall)
+    QB_FIELD(JumpFall)
+    QB_FIELD(JumpUp)
+    QB_FIELD(Jumping)
+    QB_FIELD(itemAction)
+    QB_FIELD(m_TurnAmount)
+    QB_FIELD(MoveVec)
+    QB_FIELD(BallAudio)
+    QB_FIELD(isSwim)
+    QB_FIELD(isDeath)
+    QB_OP(Death)
+    QB_OP(Revive)
+    QB_OP(StopDrive)
+    QB_OP(Hide)
+    QB_OP(Show)
+    QB_OP(PlayerEat)
+    QB_OP(PlayerSleep)
+    QB_OP(SetHorn)
+    QB_OP(Happy)
+    QB_OP(Mount)
+    QB_OP(PlayerSpring)
+    QB_OP(ResetCollider)
+    QB_OP(SetMesh)
+    .Op("Jump", static_cast<void (PlayerMoveController::*)()>(&Self::Jump)));
+// clang-format on

@@ -150,17 +150,25 @@ static float GetPlayerCurrentExp() {
 static bool GetIsMouseOverInterface() {
     return PlayerPrefsKey::IsMouseOverInterface();
 }
-QB_STATICS(
-    PlayerPrefsKey,
-    QB_SFIELD(_sceneToLoad) QB_SFIELD(_previousScene) QB_SFIELD(MoreCloseTime)
-        QB_SFIELD(IsShowLoadAds) QB_SFIELD(IsShowAdsBefore) QB_SFIELD(isShowFullAds)
-            QB_SFIELD(isFirstShowRewardAds) QB_SOP(AddGameCoins) QB_SOP(PlayerChange)
-                QB_SOP(SetStrengthValue) QB_SOP(SetStrengthTime) QB_SOP(ResetRunState)
-                    QB_SGETTER("GetGameCoins", &PlayerPrefsKey::GetGameCoins)
-                        QB_SGETTER("MaxExp", &PlayerPrefsKey::MaxExp)
-                            QB_SGETTER("MaxHealth", &PlayerPrefsKey::MaxHealth)
-                                QB_SGETTER("PlayerLevel", &GetPlayerLevel)
-                                    QB_SGETTER("PlayerCurrentExp", &GetPlayerCurrentExp)
-                                        QB_SGETTER("IsMouseOverInterface", &GetIsMouseOverInterface)
-                                            QB_SGETTER("ExperienceTextString",
-                                                       &PlayerPrefsKey::ExperienceTextString));
+// clang-format off
+QB_STATICS( PlayerPrefsKey,
+    QB_SFIELD(_sceneToLoad)
+    QB_SFIELD(_previousScene)
+    QB_SFIELD(MoreCloseTime)
+    QB_SFIELD(IsShowLoadAds)
+    QB_SFIELD(IsShowAdsBefore)
+    QB_SFIELD(isShowFullAds)
+    QB_SFIELD(isFirstShowRewardAds)
+    QB_SOP(AddGameCoins)
+    QB_SOP(PlayerChange)
+    QB_SOP(SetStrengthValue)
+    QB_SOP(SetStrengthTime)
+    QB_SOP(ResetRunState)
+    QB_SGETTER("GetGameCoins", &PlayerPrefsKey::GetGameCoins)
+    QB_SGETTER("MaxExp", &PlayerPrefsKey::MaxExp)
+    QB_SGETTER("MaxHealth", &PlayerPrefsKey::MaxHealth)
+    QB_SGETTER("PlayerLevel", &GetPlayerLevel)
+    QB_SGETTER("PlayerCurrentExp", &GetPlayerCurrentExp)
+    QB_SGETTER("IsMouseOverInterface", &GetIsMouseOverInterface)
+    QB_SGETTER("ExperienceTextString", &PlayerPrefsKey::ExperienceTextString));
+// clang-format on

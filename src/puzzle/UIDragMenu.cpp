@@ -62,9 +62,23 @@ void UIDragMenu::ExitGame() {
     puzzle::LeaveThroughInterstitial("SelectScene");
 }
 
+// clang-format off
 QB_REFLECT(UIDragMenu, qb::Component,
-           QB_FIELD(SettingPanel) QB_FIELD(MusicSlider) QB_FIELD(SoundSlider) QB_FIELD(MusicAudio)
-               QB_FIELD(SoundAudio) QB_FIELD(ClickClip) QB_FIELD(MusicButton) QB_FIELD(MusicSprites)
-                   QB_FIELD(SoundButton) QB_FIELD(SoundSprites) QB_OP(ShowSettingPanel)
-                       QB_OP(OnMusicValueChanged) QB_OP(OnSoundValueChanged) QB_OP(SetMusicValue)
-                           QB_OP(SetSoundValue) QB_OP(EnterGame) QB_OP(ExitGame));
+    QB_FIELD(SettingPanel)
+    QB_FIELD(MusicSlider)
+    QB_FIELD(SoundSlider)
+    QB_FIELD(MusicAudio)
+    QB_FIELD(SoundAudio)
+    QB_FIELD(ClickClip)
+    QB_FIELD(MusicButton)
+    QB_FIELD(MusicSprites)
+    QB_FIELD(SoundButton)
+    QB_FIELD(SoundSprites)
+    QB_OP(ShowSettingPanel)
+    QB_OP(OnMusicValueChanged)
+    QB_OP(OnSoundValueChanged)
+    QB_OP(SetMusicValue)
+    QB_OP(SetSoundValue)
+    QB_OP(EnterGame)
+    QB_OP(ExitGame));
+// clang-format on

@@ -146,11 +146,30 @@ void UIPuzzleGame::GameFinished() {
     Show(FireWorks.Get(), true);
 }
 
+// clang-format off
 QB_REFLECT(UIPuzzleGame, qb::Component,
-           QB_FIELD(PausePanel) QB_FIELD(FailedPanel) QB_FIELD(SuccessPanel) QB_FIELD(PeekPanel)
-               QB_FIELD(FireWorks) QB_FIELD(GameNameText) QB_FIELD(GameIconImage)
-                   QB_FIELD(MusicSource) QB_FIELD(SoundSource) QB_FIELD(victoryClip)
-                       QB_FIELD(GameIcons) QB_FIELD(LinkUrl) QB_FIELD(IconId) QB_FIELD(GameName)
-                           QB_OP(PauseGame) QB_OP(ResumeGame) QB_OP(ResetGame) QB_OP(ShowPeek)
-                               QB_OP(HidePeek) QB_OP(ExitGame) QB_OP(DownLoad) QB_OP(GameFinished)
-                                   QB_OP(GameFailed) QB_OP(GetLinkID));
+    QB_FIELD(PausePanel)
+    QB_FIELD(FailedPanel)
+    QB_FIELD(SuccessPanel)
+    QB_FIELD(PeekPanel)
+    QB_FIELD(FireWorks)
+    QB_FIELD(GameNameText)
+    QB_FIELD(GameIconImage)
+    QB_FIELD(MusicSource)
+    QB_FIELD(SoundSource)
+    QB_FIELD(victoryClip)
+    QB_FIELD(GameIcons)
+    QB_FIELD(LinkUrl)
+    QB_FIELD(IconId)
+    QB_FIELD(GameName)
+    QB_OP(PauseGame)
+    QB_OP(ResumeGame)
+    QB_OP(ResetGame)
+    QB_OP(ShowPeek)
+    QB_OP(HidePeek)
+    QB_OP(ExitGame)
+    QB_OP(DownLoad)
+    QB_OP(GameFinished)
+    QB_OP(GameFailed)
+    QB_OP(GetLinkID));
+// clang-format on

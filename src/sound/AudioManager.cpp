@@ -62,14 +62,22 @@ void AudioManager::SetMusicValue(float _value) {
 
 // The registry holds one operation per name: the jingle keeps "PlaySound" (scenes and
 // scripts name jingles), the clip form is bound as "PlayClip".
-QB_REFLECT(
-    AudioManager, qb::Component,
-    QB_FIELD(backgroundSource) QB_FIELD(uiSource) QB_FIELD(buttonSource) QB_FIELD(mixer)
-        QB_FIELD(soundGroup) QB_FIELD(levelUpClip) QB_FIELD(coinsClip)
-            .Op("PlayBackGroundMusic", &AudioManager::PlayBackGroundMusic)
-            .Op("PlayClip", static_cast<void (AudioManager::*)(std::shared_ptr<qb::AudioClip>)>(
-                                &AudioManager::PlaySound))
-            .Op("PlaySound",
-                static_cast<void (AudioManager::*)(const std::string&)>(&AudioManager::PlaySound))
-                QB_OP(PlayButtonSound) QB_OP(SetMusicMute) QB_OP(SetMusicValue));
+// clang-format off
+QB_REFLECT(AudioManager, qb::Component,
+    QB_FIELD(backgroundSource)
+    QB_FIELD(uiSource)
+    QB_FIELD(buttonSource)
+    QB_FIELD(mixer)
+    QB_FIELD(soundGroup)
+    QB_FIELD(levelUpClip)
+    QB_FIELD(coinsClip)
+    .Op("PlayBackGroundMusic", &AudioManager::PlayBackGroundMusic)
+    .Op("PlayClip",
+        static_cast<void (AudioManager::*)(std::shared_ptr<qb::AudioClip>)>(&AudioManager::PlaySound))
+    .Op("PlaySound",
+        static_cast<void (AudioManager::*)(const std::string&)>(&AudioManager::PlaySound))
+    QB_OP(PlayButtonSound)
+    QB_OP(SetMusicMute)
+    QB_OP(SetMusicValue));
+// clang-format on
 QB_STATICS(AudioManager, QB_SFIELD(main));

@@ -9,12 +9,22 @@
 
 namespace qb {
 
+// clang-format off
 QB_REFLECT(ConfigurableJoint, Component,
-           QB_FIELD(connectedBody) QB_FIELD(connectToWorld) QB_FIELD(anchor)
-               QB_FIELD(connectedAnchor) QB_FIELD(autoConfigureConnectedAnchor) QB_FIELD(xMotion)
-                   QB_FIELD(yMotion) QB_FIELD(zMotion) QB_FIELD(angularXMotion)
-                       QB_FIELD(angularYMotion) QB_FIELD(angularZMotion) QB_FIELD(linearLimit)
-                           QB_FIELD(angularLimit));
+    QB_FIELD(connectedBody)
+    QB_FIELD(connectToWorld)
+    QB_FIELD(anchor)
+    QB_FIELD(connectedAnchor)
+    QB_FIELD(autoConfigureConnectedAnchor)
+    QB_FIELD(xMotion)
+    QB_FIELD(yMotion)
+    QB_FIELD(zMotion)
+    QB_FIELD(angularXMotion)
+    QB_FIELD(angularYMotion)
+    QB_FIELD(angularZMotion)
+    QB_FIELD(linearLimit)
+    QB_FIELD(angularLimit));
+// clang-format on
 
 namespace {
 

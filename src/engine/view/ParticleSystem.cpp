@@ -11,14 +11,32 @@
 
 namespace qb {
 
+// clang-format off
 QB_REFLECT(ParticleSystem, qb::Component,
-           QB_FIELD(playOnAwake) QB_FIELD(looping) QB_FIELD(duration) QB_FIELD(startLifetime)
-               QB_FIELD(lifetimeVariation) QB_FIELD(startSpeed) QB_FIELD(speedVariation)
-                   QB_FIELD(startSize) QB_FIELD(endSize) QB_FIELD(startColor) QB_FIELD(endColor)
-                       QB_FIELD(rateOverTime) QB_FIELD(burstCount) QB_FIELD(gravityModifier)
-                           QB_FIELD(direction) QB_FIELD(spreadAngle) QB_FIELD(shapeRadius)
-                               QB_FIELD(maxParticles) QB_FIELD(worldSpace) QB_FIELD(additive)
-                                   QB_OP(Play) QB_OP(Stop) QB_OP(Clear));
+    QB_FIELD(playOnAwake)
+    QB_FIELD(looping)
+    QB_FIELD(duration)
+    QB_FIELD(startLifetime)
+    QB_FIELD(lifetimeVariation)
+    QB_FIELD(startSpeed)
+    QB_FIELD(speedVariation)
+    QB_FIELD(startSize)
+    QB_FIELD(endSize)
+    QB_FIELD(startColor)
+    QB_FIELD(endColor)
+    QB_FIELD(rateOverTime)
+    QB_FIELD(burstCount)
+    QB_FIELD(gravityModifier)
+    QB_FIELD(direction)
+    QB_FIELD(spreadAngle)
+    QB_FIELD(shapeRadius)
+    QB_FIELD(maxParticles)
+    QB_FIELD(worldSpace)
+    QB_FIELD(additive)
+    QB_OP(Play)
+    QB_OP(Stop)
+    QB_OP(Clear));
+// clang-format on
 
 namespace {
 Color Lerp(const Color& a, const Color& b, float t) {

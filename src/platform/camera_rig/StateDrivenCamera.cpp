@@ -19,13 +19,27 @@ QB_REFLECT(VirtualCamera, qb::Component,
            QB_FIELD(priority) QB_FIELD(liveInStates) QB_FIELD(Follow) QB_FIELD(LookAt)
                QB_FIELD(followOffset) QB_FIELD(bindingMode) QB_FIELD(positionDamping)
                    QB_FIELD(trackedObjectOffset) QB_FIELD(aimDamping));
+// clang-format off
 QB_REFLECT(StateDrivenCamera, qb::Component,
-           QB_FIELD(Follow) QB_FIELD(LookAt) QB_FIELD(AnimatedTarget) QB_FIELD(layerIndex)
-               QB_FIELD(state) QB_FIELD(mainCamera) QB_FIELD(collisionLayers) QB_FIELD(cameraRadius)
-                   QB_FIELD(collisionRelease) QB_FIELD(orbitEnabled) QB_FIELD(orbitDegreesPerPixel)
-                       QB_FIELD(orbitStickSpeed) QB_FIELD(orbitPitchMin) QB_FIELD(orbitPitchMax)
-                           QB_FIELD(orbitReturnDelay) QB_FIELD(orbitReturnTime) QB_FIELD(orbitYaw)
-                               QB_FIELD(orbitPitch));
+    QB_FIELD(Follow)
+    QB_FIELD(LookAt)
+    QB_FIELD(AnimatedTarget)
+    QB_FIELD(layerIndex)
+    QB_FIELD(state)
+    QB_FIELD(mainCamera)
+    QB_FIELD(collisionLayers)
+    QB_FIELD(cameraRadius)
+    QB_FIELD(collisionRelease)
+    QB_FIELD(orbitEnabled)
+    QB_FIELD(orbitDegreesPerPixel)
+    QB_FIELD(orbitStickSpeed)
+    QB_FIELD(orbitPitchMin)
+    QB_FIELD(orbitPitchMax)
+    QB_FIELD(orbitReturnDelay)
+    QB_FIELD(orbitReturnTime)
+    QB_FIELD(orbitYaw)
+    QB_FIELD(orbitPitch));
+// clang-format on
 
 namespace {
 

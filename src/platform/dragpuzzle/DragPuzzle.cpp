@@ -17,15 +17,36 @@
 
 namespace qb {
 
+// clang-format off
 QB_REFLECT(DragPuzzle, qb::Component,
-           QB_FIELD(rows) QB_FIELD(columns) QB_FIELD(timeLimit) QB_FIELD(gap) QB_FIELD(snapTime)
-               QB_FIELD(board) QB_FIELD(peekImage) QB_FIELD(timerText) QB_FIELD(movesText)
-                   QB_FIELD(urgentColor) QB_FIELD(selectedTint) QB_FIELD(backgroundMusic)
-                       QB_FIELD(pickClip) QB_FIELD(swapClip) QB_FIELD(placedClip)
-                           QB_FIELD(returnClip) QB_FIELD(tickClip) QB_FIELD(timeUpClip)
-                               QB_FIELD(onPuzzleSolved) QB_FIELD(onTimeUp) QB_FIELD(pictureName)
-                                   QB_FIELD(picturePath) QB_FIELD(timeLeft) QB_FIELD(moves)
-                                       QB_FIELD(solved) QB_FIELD(timeUp) QB_OP(Restart));
+    QB_FIELD(rows)
+    QB_FIELD(columns)
+    QB_FIELD(timeLimit)
+    QB_FIELD(gap)
+    QB_FIELD(snapTime)
+    QB_FIELD(board)
+    QB_FIELD(peekImage)
+    QB_FIELD(timerText)
+    QB_FIELD(movesText)
+    QB_FIELD(urgentColor)
+    QB_FIELD(selectedTint)
+    QB_FIELD(backgroundMusic)
+    QB_FIELD(pickClip)
+    QB_FIELD(swapClip)
+    QB_FIELD(placedClip)
+    QB_FIELD(returnClip)
+    QB_FIELD(tickClip)
+    QB_FIELD(timeUpClip)
+    QB_FIELD(onPuzzleSolved)
+    QB_FIELD(onTimeUp)
+    QB_FIELD(pictureName)
+    QB_FIELD(picturePath)
+    QB_FIELD(timeLeft)
+    QB_FIELD(moves)
+    QB_FIELD(solved)
+    QB_FIELD(timeUp)
+    QB_OP(Restart));
+// clang-format on
 
 namespace {
 

@@ -19,18 +19,39 @@
 
 #include <algorithm>
 
+// clang-format off
 QB_REFLECT(SceneWildAnimalAction, SceneItemAction,
-           QB_FIELD(m_state) QB_FIELD(Death) QB_FIELD(isTakingDamage) QB_FIELD(isTakingAttack)
-               QB_FIELD(inmune) QB_FIELD(damaged) QB_FIELD(defense) QB_FIELD(life)
-                   QB_FIELD(damageDelay) QB_FIELD(value) QB_FIELD(score) QB_FIELD(speed)
-                       QB_FIELD(evadeSpeed) QB_FIELD(pursueSpeed) QB_FIELD(pursueTargetDis)
-                           QB_FIELD(attackTargetDis) QB_FIELD(attackDelay)
-                               QB_FIELD(damageMultiplier) QB_FIELD(attackStrength)
-                                   QB_FIELD(OnlyFollow) QB_FIELD(MoveToPoint) QB_FIELD(spawn)
-                                       QB_FIELD(bloodBar) QB_FIELD(playerBlood) QB_FIELD(isFind)
-                                           QB_FIELD(pursueTransform) QB_FIELD(evadeTransform)
-                                               QB_FIELD(hitPosition) QB_OP(SetState)
-                                                   QB_OP(DeathDestory));
+    QB_FIELD(m_state)
+    QB_FIELD(Death)
+    QB_FIELD(isTakingDamage)
+    QB_FIELD(isTakingAttack)
+    QB_FIELD(inmune)
+    QB_FIELD(damaged)
+    QB_FIELD(defense)
+    QB_FIELD(life)
+    QB_FIELD(damageDelay)
+    QB_FIELD(value)
+    QB_FIELD(score)
+    QB_FIELD(speed)
+    QB_FIELD(evadeSpeed)
+    QB_FIELD(pursueSpeed)
+    QB_FIELD(pursueTargetDis)
+    QB_FIELD(attackTargetDis)
+    QB_FIELD(attackDelay)
+    QB_FIELD(damageMultiplier)
+    QB_FIELD(attackStrength)
+    QB_FIELD(OnlyFollow)
+    QB_FIELD(MoveToPoint)
+    QB_FIELD(spawn)
+    QB_FIELD(bloodBar)
+    QB_FIELD(playerBlood)
+    QB_FIELD(isFind)
+    QB_FIELD(pursueTransform)
+    QB_FIELD(evadeTransform)
+    QB_FIELD(hitPosition)
+    QB_OP(SetState)
+    QB_OP(DeathDestory));
+// clang-format on
 
 using State = SceneWildAnimalAction::State;
 

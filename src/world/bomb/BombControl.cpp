@@ -10,12 +10,25 @@
 #include "platform/touch/TouchControls.h"
 #include "world/QuestMessage.h"
 
+// clang-format off
 QB_REFLECT(BombControl, qb::Component,
-           QB_FIELD(ExplosionPrefab) QB_FIELD(TimeMesh) QB_FIELD(BombTime) QB_FIELD(RedLight)
-               QB_FIELD(VirtualCameraName) QB_FIELD(StateCamera) QB_FIELD(VirtualCamera)
-                   QB_FIELD(AimStage) QB_FIELD(BodyStage) QB_FIELD(BombUIObj) QB_FIELD(BombUISet)
-                       QB_FIELD(savedTrackedOffset) QB_FIELD(savedFollowOffset)
-                           QB_FIELD(PlayerTrans) QB_OP(SetTime) QB_OP(SetBombState));
+    QB_FIELD(ExplosionPrefab)
+    QB_FIELD(TimeMesh)
+    QB_FIELD(BombTime)
+    QB_FIELD(RedLight)
+    QB_FIELD(VirtualCameraName)
+    QB_FIELD(StateCamera)
+    QB_FIELD(VirtualCamera)
+    QB_FIELD(AimStage)
+    QB_FIELD(BodyStage)
+    QB_FIELD(BombUIObj)
+    QB_FIELD(BombUISet)
+    QB_FIELD(savedTrackedOffset)
+    QB_FIELD(savedFollowOffset)
+    QB_FIELD(PlayerTrans)
+    QB_OP(SetTime)
+    QB_OP(SetBombState));
+// clang-format on
 QB_REFLECT(BombUI, qb::Component,
            QB_FIELD(TimeText) QB_FIELD(BombSet) QB_OP(SelectLine) QB_OP(SetTime));
 

@@ -17,19 +17,34 @@
 #include "sound/AudioManager.h"
 #include "world/QuestMessage.h"
 
+// clang-format off
 QB_REFLECT(CarBreakable, qb::Component,
-           QB_FIELD(CollisionForce) QB_FIELD(UseHp) QB_FIELD(MaxHp) QB_FIELD(CollisionPrefabs)
-               QB_FIELD(ExplosiveEffectsPrefabs) QB_FIELD(VehicleSmokeTrans)
-                   QB_FIELD(CollisionEffectDuration) QB_FIELD(CollisionSounds)
-                       QB_FIELD(BreakingSounds) QB_FIELD(BrokenPrefabs)
-                           QB_FIELD(ApplyExplosionForce) QB_FIELD(ExplosionForce)
-                               QB_FIELD(ExplosionRadius) QB_FIELD(UseAutoDestruct)
-                                   QB_FIELD(AutoDestructTimer) QB_FIELD(currentHp) QB_FIELD(broken)
-                                       QB_FIELD(damageEffect) QB_FIELD(otherCol)
-                                           QB_FIELD(otherOrgVel) QB_FIELD(otherAddVelocity)
-                                               QB_FIELD(destructionTimer) QB_FIELD(PrespawnedDamage)
-                                                   QB_FIELD(PrespawnedBroken)
-                                                       QB_FIELD(PrespawnedCollisionObjects));
+    QB_FIELD(CollisionForce)
+    QB_FIELD(UseHp)
+    QB_FIELD(MaxHp)
+    QB_FIELD(CollisionPrefabs)
+    QB_FIELD(ExplosiveEffectsPrefabs)
+    QB_FIELD(VehicleSmokeTrans)
+    QB_FIELD(CollisionEffectDuration)
+    QB_FIELD(CollisionSounds)
+    QB_FIELD(BreakingSounds)
+    QB_FIELD(BrokenPrefabs)
+    QB_FIELD(ApplyExplosionForce)
+    QB_FIELD(ExplosionForce)
+    QB_FIELD(ExplosionRadius)
+    QB_FIELD(UseAutoDestruct)
+    QB_FIELD(AutoDestructTimer)
+    QB_FIELD(currentHp)
+    QB_FIELD(broken)
+    QB_FIELD(damageEffect)
+    QB_FIELD(otherCol)
+    QB_FIELD(otherOrgVel)
+    QB_FIELD(otherAddVelocity)
+    QB_FIELD(destructionTimer)
+    QB_FIELD(PrespawnedDamage)
+    QB_FIELD(PrespawnedBroken)
+    QB_FIELD(PrespawnedCollisionObjects));
+// clang-format on
 
 namespace {
 

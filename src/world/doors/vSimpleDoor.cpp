@@ -13,18 +13,38 @@
 #include <algorithm>
 #include <cmath>
 
+// clang-format off
 QB_REFLECT(vSimpleDoor, qb::Component,
-           QB_FIELD(openCloseEvents) QB_FIELD(openCloseWindow) QB_FIELD(selectedToolbar)
-               QB_FIELD(pivot) QB_FIELD(autoOpen) QB_FIELD(autoClose) QB_FIELD(angleOfOpen)
-                   QB_FIELD(angleToInvert) QB_FIELD(speedClose) QB_FIELD(speedOpen)
-                       QB_FIELD(timeToClose) QB_FIELD(tagsToOpen) QB_FIELD(isOpen)
-                           QB_FIELD(isInTransition) QB_FIELD(currentAngle)
-                               QB_FIELD(forwardDotVelocity) QB_FIELD(invertAngle) QB_FIELD(canOpen)
-                                   QB_FIELD(stop) QB_FIELD(navMeshObstacle) QB_FIELD(onOpen)
-                                       QB_FIELD(onClose) QB_FIELD(audioSource)
-                                           QB_FIELD(openDoorClip) QB_OP(SetAutoOpen)
-                                               QB_OP(SetAutoClose) QB_OP(Open) QB_OP(Close)
-                                                   QB_OP(LoadPreviousScene));
+    QB_FIELD(openCloseEvents)
+    QB_FIELD(openCloseWindow)
+    QB_FIELD(selectedToolbar)
+    QB_FIELD(pivot)
+    QB_FIELD(autoOpen)
+    QB_FIELD(autoClose)
+    QB_FIELD(angleOfOpen)
+    QB_FIELD(angleToInvert)
+    QB_FIELD(speedClose)
+    QB_FIELD(speedOpen)
+    QB_FIELD(timeToClose)
+    QB_FIELD(tagsToOpen)
+    QB_FIELD(isOpen)
+    QB_FIELD(isInTransition)
+    QB_FIELD(currentAngle)
+    QB_FIELD(forwardDotVelocity)
+    QB_FIELD(invertAngle)
+    QB_FIELD(canOpen)
+    QB_FIELD(stop)
+    QB_FIELD(navMeshObstacle)
+    QB_FIELD(onOpen)
+    QB_FIELD(onClose)
+    QB_FIELD(audioSource)
+    QB_FIELD(openDoorClip)
+    QB_OP(SetAutoOpen)
+    QB_OP(SetAutoClose)
+    QB_OP(Open)
+    QB_OP(Close)
+    QB_OP(LoadPreviousScene));
+// clang-format on
 QB_REFLECT(ScenePortalItem, qb::Component, QB_FIELD(particleObj));
 
 void SaveQuestsOfScene(qb::Engine& engine) {

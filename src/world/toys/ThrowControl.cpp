@@ -14,14 +14,27 @@
 
 #include <cmath>
 
+// clang-format off
 QB_REFLECT(ThrowControl, qb::Component,
-           QB_FIELD(sensivity) QB_FIELD(speed) QB_FIELD(resetBallAfterSeconds)
-               QB_FIELD(lerpTimeFactorOnTouch) QB_FIELD(cameraNearClipPlaneFactor)
-                   QB_FIELD(isThrowBackAvailable) QB_FIELD(isFullPathThrow) QB_FIELD(direction)
-                       QB_FIELD(inputPositionCurrent) QB_FIELD(inputPositionPivot)
-                           QB_FIELD(inputPositionDifference) QB_FIELD(newBallPosition)
-                               QB_FIELD(ballControl) QB_FIELD(_rigidbody) QB_FIELD(isThrown)
-                                   QB_FIELD(isHolding) QB_FIELD(lastSwipe) QB_OP(Reset));
+    QB_FIELD(sensivity)
+    QB_FIELD(speed)
+    QB_FIELD(resetBallAfterSeconds)
+    QB_FIELD(lerpTimeFactorOnTouch)
+    QB_FIELD(cameraNearClipPlaneFactor)
+    QB_FIELD(isThrowBackAvailable)
+    QB_FIELD(isFullPathThrow)
+    QB_FIELD(direction)
+    QB_FIELD(inputPositionCurrent)
+    QB_FIELD(inputPositionPivot)
+    QB_FIELD(inputPositionDifference)
+    QB_FIELD(newBallPosition)
+    QB_FIELD(ballControl)
+    QB_FIELD(_rigidbody)
+    QB_FIELD(isThrown)
+    QB_FIELD(isHolding)
+    QB_FIELD(lastSwipe)
+    QB_OP(Reset));
+// clang-format on
 
 namespace {
 constexpr float kGrabReach = 100; ///< metres

@@ -15,12 +15,25 @@
 
 qb::Ref<ToyFrisbee> ToyFrisbee::instance;
 
+// clang-format off
 QB_REFLECT(ToyFrisbee, qb::Component,
-           QB_FIELD(dogfrisbee) QB_FIELD(floor) QB_FIELD(begin) QB_FIELD(distance_y)
-               QB_FIELD(is_move_frisbee) QB_FIELD(toy_begin_pos) QB_FIELD(is_flay)
-                   QB_FIELD(begin_flay_pos) QB_FIELD(frisbeeshoot) QB_FIELD(frisbeedown)
-                       QB_FIELD(is_top) QB_FIELD(is_checktoget) QB_FIELD(_Toyposition)
-                           QB_FIELD(randomposition) QB_OP(GetFrisBeeEnd) QB_OP(GetFirsBeeBackEnd));
+    QB_FIELD(dogfrisbee)
+    QB_FIELD(floor)
+    QB_FIELD(begin)
+    QB_FIELD(distance_y)
+    QB_FIELD(is_move_frisbee)
+    QB_FIELD(toy_begin_pos)
+    QB_FIELD(is_flay)
+    QB_FIELD(begin_flay_pos)
+    QB_FIELD(frisbeeshoot)
+    QB_FIELD(frisbeedown)
+    QB_FIELD(is_top)
+    QB_FIELD(is_checktoget)
+    QB_FIELD(_Toyposition)
+    QB_FIELD(randomposition)
+    QB_OP(GetFrisBeeEnd)
+    QB_OP(GetFirsBeeBackEnd));
+// clang-format on
 
 namespace {
 void Play(const std::shared_ptr<qb::AudioClip>& clip) {
