@@ -9,6 +9,7 @@
 #include "player/Player.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 
@@ -51,8 +52,25 @@ void SessionRecorder::OnGameStart(const std::string& scene) {
                           (e.kind == "string" ? Quoted(e.value) : e.value));
     if (!scene.empty())
         header_.push_back("scene " + scene);
+    startFrame_ = uint64_t(engine_.time().frameCount);
     if (auto* input = engine_.GetSystem<InputSystem>())
         input->StartRecording();
+}
+
+void SessionRecorder::StartInScene() {
+    Scene* scene = engine_.scenes().activeScene();
+    const std::string name = scene ? scene->name() : "";
+    seed_ = uint64_t(std::chrono::steady_clock::now().time_since_epoch().count()) % 1000000007ull;
+    engine_.random().Seed(seed_);
+    midRun_ = true;
+    OnGameStart(name);
+    if (!name.empty())
+        engine_.scenes().LoadSceneNow(name);
+}
+
+void SessionRecorder::Stop() {
+    if (auto* input = engine_.GetSystem<InputSystem>())
+        input->StopRecording();
 }
 
 void SessionRecorder::OnScriptLine(const std::string& line) {
@@ -75,6 +93,8 @@ bool SessionRecorder::Write(std::string& error) {
     if (auto* input = engine_.GetSystem<InputSystem>())
         for (const auto& r : input->recorded())
             lines.push_back({r.frame, r.line});
+    for (Line& l : lines)
+        l.frame = l.frame > startFrame_ ? l.frame - startFrame_ : 0;
     // Script lines and inputs of one frame keep the order they happened in: a script's
     // lines come first (the recorded inputs of a script were fed by the lines after them).
     std::stable_sort(lines.begin(), lines.end(),
@@ -97,20 +117,28 @@ bool SessionRecorder::Write(std::string& error) {
         frame = std::max(frame, l.frame);
         f << l.text << "\n";
     }
-    const uint64_t end = uint64_t(engine_.time().frameCount);
+    const uint64_t now = uint64_t(engine_.time().frameCount);
+    const uint64_t end = now > startFrame_ ? now - startFrame_ : 0;
     if (end > frame)
         f << "frames " << (end - frame) << "\n";
-    f << "# The state the recorded run ended in.\n";
+    // A recording begun mid-run (F9) starts the scene over, but not what outlives a scene
+    // (the time since the game started, persistent objects), so its replay can drift a
+    // little: its end state is written for comparison, not as expectations.
+    const char* lead = midRun_ ? "# " : "";
+    f << (midRun_ ? "# The state the recorded run ended in (begun mid-run: compare by eye).\n"
+                  : "# The state the recorded run ended in.\n");
     if (Scene* s = engine_.scenes().activeScene())
-        f << "expect scene " << s->name() << "\n";
-    f << "expect prefs int GameCoins == " << engine_.settings().GetInt("GameCoins", 0) << "\n";
-    f << "expect prefs int PlayerLevel == " << engine_.settings().GetInt("PlayerLevel", 0) << "\n";
+        f << lead << "expect scene " << s->name() << "\n";
+    f << lead << "expect prefs int GameCoins == " << engine_.settings().GetInt("GameCoins", 0)
+      << "\n";
+    f << lead << "expect prefs int PlayerLevel == " << engine_.settings().GetInt("PlayerLevel", 0)
+      << "\n";
     if (Player* dog = Player::Instance.Get(); dog && dog->gameObject().activeInHierarchy()) {
         const Vec3 p = dog->transform().position();
         const char* axes[] = {"x", "y", "z"};
         for (int i = 0; i < 3; ++i) {
-            f << "expect pos @Player " << axes[i] << " > " << Fixed(p[i] - 0.05f) << "\n";
-            f << "expect pos @Player " << axes[i] << " < " << Fixed(p[i] + 0.05f) << "\n";
+            f << lead << "expect pos @Player " << axes[i] << " > " << Fixed(p[i] - 0.05f) << "\n";
+            f << lead << "expect pos @Player " << axes[i] << " < " << Fixed(p[i] + 0.05f) << "\n";
         }
     }
     f.flush();

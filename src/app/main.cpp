@@ -4,10 +4,12 @@
 #include "app/Scenario.h"
 #include "app/desktop/Desktop.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 
 #include <CLI/CLI.hpp>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <iostream>
 
@@ -131,6 +133,34 @@ int main(int argc, char** argv) {
         d.screenshotPath = o.screenshot;
         if (runner)
             d.beforeFrame = [&] { return runner->Pump(); };
+        // F9 records into the data folder (not while --record is recording the whole run).
+        std::unique_ptr<qb::SessionRecorder> f9;
+        d.fixedStepsNow = [&] { return recorder != nullptr || f9 != nullptr; };
+        if (!recorder)
+            d.onRecordKey = [&] {
+                if (!f9) {
+                    char name[64];
+                    const std::time_t now = std::time(nullptr);
+                    std::strftime(name, sizeof name, "recording-%Y%m%d-%H%M%S.scn",
+                                  std::localtime(&now));
+                    const std::filesystem::path folder =
+                        std::filesystem::path(def.cacheFolder) / "recordings";
+                    std::error_code ec;
+                    std::filesystem::create_directories(folder, ec);
+                    f9 = std::make_unique<qb::SessionRecorder>(engine, (folder / name).string(),
+                                                               o.seed);
+                    f9->StartInScene();
+                    qb::Log::Warning("Recording: the scene starts over; F9 again saves it");
+                    return;
+                }
+                f9->Stop();
+                std::string error;
+                if (f9->Write(error))
+                    qb::Log::Warning("Recording saved: " + f9->path());
+                else
+                    qb::Log::Error(error);
+                f9.reset();
+            };
         const int rc = qb::desktop::Run(engine, d);
         if (runner && runner->failed()) {
             std::cerr << runner->error() << "\n";

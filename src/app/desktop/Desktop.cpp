@@ -122,7 +122,7 @@ int Session::Run() {
         const float real = std::chrono::duration<float>(now - last).count();
         last = now;
         frameMs = real * 1000.0f;
-        if (fixedSteps)
+        if (fixedSteps || (options_.fixedStepsNow && options_.fixedStepsNow()))
             engine_.StepFrame();
         else
             engine_.Tick(real);

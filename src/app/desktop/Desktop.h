@@ -17,6 +17,11 @@ struct DesktopOptions {
     int frames = -1;            ///< stop after this many frames (-1 = until closed)
     /// Called once per frame before the engine's tick; returns false to stop (scenario end).
     std::function<bool()> beforeFrame;
+    /// F9: starts or stops a recording of the session (none: F9 does nothing).
+    std::function<void()> onRecordKey;
+    /// True while every frame must advance the game by exactly one frame interval (a
+    /// recording is running, so that a replay repeats it step for step).
+    std::function<bool()> fixedStepsNow;
 };
 
 /// Opens the window and runs the engine until the window closes, `frames` run out or

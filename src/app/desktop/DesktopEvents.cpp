@@ -98,6 +98,11 @@ void Session::PumpEvents() {
                     UpdateScreenSize();
                     break;
                 }
+                if (e.key.keysym.scancode == SDL_SCANCODE_F9) {
+                    if (options_.onRecordKey)
+                        options_.onRecordKey();
+                    break;
+                }
                 if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
                     TakeScreenshot("quillbark-" + std::to_string(++screenshotCount_) + ".png");
                     break;

@@ -263,7 +263,8 @@ void InputSystem::SetScriptOrbitStick(Vec2 value) {
 }
 
 void InputSystem::SetKey(Key k, bool down) {
-    if (k < Key::Count)
+    // Held keys repeat: keep only changes.
+    if (k < Key::Count && keyLatch_[size_t(k)].down != down)
         Record(std::string("key ") + KeyName(k) + " " + UpDown(down));
     if (k < Key::Count)
         keyLatch_[size_t(k)].Set(down);
@@ -293,12 +294,15 @@ void InputSystem::SetGamepadConnected(bool connected) {
 }
 
 void InputSystem::SetOnScreenStick(Vec2 v) {
-    Record("screen-stick " + Xy(v));
+    // The on-screen controls write every frame: keep only changes.
+    if (ClampStick(v) != screenStick_)
+        Record("screen-stick " + Xy(v));
     screenStick_ = ClampStick(v);
 }
 
 void InputSystem::SetOnScreenButton(int n, bool down) {
-    Record("screen-button " + std::to_string(n) + " " + UpDown(down));
+    if (!ValidButton(n) || screenButton_[size_t(n - 1)].down != down)
+        Record("screen-button " + std::to_string(n) + " " + UpDown(down));
     if (ValidButton(n))
         screenButton_[size_t(n - 1)].Set(down);
 }
