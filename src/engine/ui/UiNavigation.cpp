@@ -99,20 +99,29 @@ void UiNavigation::OnFrameStart() {
     GameObject* f = focus_.Get();
     if (f && !(f->activeInHierarchy() && Visible(*f)))
         SetFocus(f = nullptr);
-    const bool arrows = f || MenuOnScreen();
     if (in->KeyPressedThisFrame(Key::Tab))
         Next(+1);
-    if (arrows && in->KeyPressedThisFrame(Key::Up))
+    const bool up = in->KeyPressedThisFrame(Key::Up), down = in->KeyPressedThisFrame(Key::Down),
+               left = in->KeyPressedThisFrame(Key::Left),
+               right = in->KeyPressedThisFrame(Key::Right);
+    // Looking for a menu walks the scene's objects: only when an arrow asks for it.
+    if (!(up || down || left || right) || !(f || MenuOnScreen()))
+        return void(Keys(*in));
+    if (up)
         Move({0, 1});
-    if (arrows && in->KeyPressedThisFrame(Key::Down))
+    if (down)
         Move({0, -1});
-    if (arrows && in->KeyPressedThisFrame(Key::Left))
+    if (left)
         Horizontal(-1);
-    if (arrows && in->KeyPressedThisFrame(Key::Right))
+    if (right)
         Horizontal(+1);
-    if (in->KeyPressedThisFrame(Key::Enter))
+    Keys(*in);
+}
+
+void UiNavigation::Keys(InputSystem& in) {
+    if (in.KeyPressedThisFrame(Key::Enter))
         Submit();
-    if (in->KeyPressedThisFrame(Key::Escape))
+    if (in.KeyPressedThisFrame(Key::Escape))
         Cancel();
 }
 

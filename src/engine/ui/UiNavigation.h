@@ -26,6 +26,7 @@
 
 namespace qb {
 
+class InputSystem;
 class Selectable;
 
 /// Marks the Button that Escape presses while it is visible.
@@ -57,6 +58,7 @@ public:
 private:
     bool Visible(GameObject& go) const;
     bool MenuOnScreen() const;
+    void Keys(InputSystem& in); ///< Enter and Escape
     Engine& engine_;
     Ref<GameObject> focus_;
 };
