@@ -4,6 +4,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
+#include "engine/core/ShortestFloat.h"
 #include "engine/core/Time.h"
 #include "platform/ads/AdPlatform.h"
 #include "platform/ads/ConfigFile.h"
@@ -33,9 +34,7 @@ bool IsTestDeviceShaped(const std::string& id) {
 }
 
 std::string Decimal(double v) {
-    char buf[32];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return qb::ShortestText(v);
 }
 } // namespace
 

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
+#include "engine/core/ShortestFloat.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -58,9 +59,7 @@ std::string String(const Json& j) {
 
 std::string FormatFloat(float v) {
     // Shortest text that reads back to the same float ("35", "0.5", "12200", "1e+20").
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return ShortestText(v);
 }
 
 bool ParseFloat(std::string_view s, float& out) {
