@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Resources.h"
 #include "engine/core/Settings.h"
+#include "engine/core/Threads.h"
 
 #include <algorithm>
 #include <chrono>
@@ -73,7 +74,8 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
     }
     auto op = std::make_shared<AsyncOperation>();
     op->sceneName_ = name;
-    op->pending_ = std::async(std::launch::async,
+    // Parsed on a thread of its own where there are threads, else when it is polled.
+    op->pending_ = std::async(kHasThreads ? std::launch::async : std::launch::deferred,
                               [file = SceneFile(engine_, name)] { return ParseContentFile(file); });
     async_.push_back(op);
     return op;
@@ -160,7 +162,7 @@ void SceneManager::PollAsync() {
     for (auto& op : async_) {
         if (!op->parsed_ && op->pending_.valid() &&
             (deterministic ||
-             op->pending_.wait_for(std::chrono::seconds(0)) == std::future_status::ready)) {
+             op->pending_.wait_for(std::chrono::seconds(0)) != std::future_status::timeout)) {
             op->parsed_ = op->pending_.get();
             if (!op->parsed_->error.empty()) {
                 Log::Error(op->parsed_->error);

@@ -192,7 +192,25 @@ PrimaryAdNetwork::Pacing PrimaryAdNetwork::pacing() const {
 }
 
 bool PrimaryAdNetwork::OnNetworkThread() const {
+    if (!threaded_)
+        return inlineDepth_ > 0;
     return std::this_thread::get_id() == workerId_.load();
+}
+
+void PrimaryAdNetwork::UseMainThread() {
+    if (!threaded_ || OnNetworkThread())
+        return;
+    {
+        std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    wake_.notify_all();
+    if (worker_.joinable())
+        worker_.join();
+    std::lock_guard lock(mutex_);
+    stop_ = false;
+    threaded_ = false;
+    workerId_ = std::thread::id{};
 }
 
 void PrimaryAdNetwork::Post(double delay, std::function<void()> fn) {
@@ -201,7 +219,7 @@ void PrimaryAdNetwork::Post(double delay, std::function<void()> fn) {
         if (stop_)
             return;
         queue_.emplace(Key{NowLocked() + std::max(0.0, delay), seq_++}, std::move(fn));
-        if (!worker_.joinable())
+        if (threaded_ && !worker_.joinable())
             worker_ = std::thread([this] { Run(); });
     }
     wake_.notify_all();
@@ -213,11 +231,28 @@ void PrimaryAdNetwork::AdvanceTo(double seconds) {
     std::unique_lock lock(mutex_);
     if (pacing_ == Pacing::Frames)
         frameNow_ = std::max(frameNow_, seconds);
+    if (!threaded_) {
+        DeliverDue(lock);
+        return;
+    }
     if (!worker_.joinable())
         return; // nothing was ever posted
     const uint64_t gen = ++requestGen_;
     wake_.notify_all();
     idle_.wait(lock, [&] { return idleGen_ >= gen || stop_; });
+}
+
+void PrimaryAdNetwork::DeliverDue(std::unique_lock<std::mutex>& lock) {
+    // Everything due by now, in order, including what those callbacks post for now.
+    while (!stop_ && !queue_.empty() && queue_.begin()->first.due <= NowLocked()) {
+        auto node = queue_.extract(queue_.begin());
+        lock.unlock();
+        ++inlineDepth_;
+        node.mapped()();
+        node = decltype(queue_)::node_type{};
+        --inlineDepth_;
+        lock.lock();
+    }
 }
 
 void PrimaryAdNetwork::Run() {

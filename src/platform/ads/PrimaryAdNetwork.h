@@ -15,6 +15,11 @@
 // platform system; AdvanceTo delivers every callback due by then and returns when they have
 // run, and no callback runs between frames, so a seeded run is reproducible. With RealTime pacing
 // the clock is the wall clock and callbacks arrive whenever they fall due, as on a device.
+//
+// Delivery: where the build has no threads (the browser), or after UseMainThread(), there is
+// no network thread: AdvanceTo runs the due callbacks on the main thread at the frame start,
+// and OnNetworkThread() is true while one of them runs.
+#include "engine/core/Threads.h"
 #include "platform/ads/AdTypes.h"
 
 #include <atomic>
@@ -90,6 +95,10 @@ public:
     void AdvanceTo(double seconds);
     double Now() const;
     bool OnNetworkThread() const;
+    /// Delivers callbacks on the main thread from now on (stops the network thread if it
+    /// runs; what is queued stays queued). The only mode where the build has no threads.
+    void UseMainThread();
+    bool threaded() const { return threaded_; }
 
     // --- For the ad objects ------------------------------------------------------------------
     /// Runs `fn` on the network thread `delay` seconds from now on the network's clock.
@@ -106,6 +115,7 @@ private:
         bool operator<(const Key& o) const { return due < o.due || (due == o.due && seq < o.seq); }
     };
     void Run();
+    void DeliverDue(std::unique_lock<std::mutex>& lock);
     double NowLocked() const;
 
     FullScreenPresenter& presenter_;
@@ -125,6 +135,8 @@ private:
     std::chrono::steady_clock::time_point realStart_;
     std::thread worker_;
     std::atomic<std::thread::id> workerId_{};
+    bool threaded_ = kHasThreads;
+    int inlineDepth_ = 0; ///< main-thread delivery: callbacks running right now
 
     FormatSim sims_[3];
     std::string rewardedShowError_;
