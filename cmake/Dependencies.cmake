@@ -1,4 +1,8 @@
 # Every dependency comes from Debian's archive; nothing is vendored or downloaded.
+if(EMSCRIPTEN)
+  include(cmake/WebDependencies.cmake)
+  return()
+endif()
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(glm CONFIG REQUIRED)

@@ -2,6 +2,14 @@
 # static initialisers, which a shared library always runs when it is loaded (a static
 # archive would drop unreferenced registrations). --no-as-needed keeps every listed
 # module loaded even when no symbol of it is used directly.
+# The browser build has no shared libraries: there modules are static archives, linked
+# whole into the executable (qb_link_modules) so the registrations survive all the same.
+if(EMSCRIPTEN)
+  set(QB_MODULE_KIND STATIC)
+else()
+  set(QB_MODULE_KIND SHARED)
+endif()
+
 function(qb_module name)
   file(RELATIVE_PATH dir "${CMAKE_SOURCE_DIR}/src" "${CMAKE_CURRENT_SOURCE_DIR}")
   qb_module_layers(${name} "${dir}" ${ARGN})
@@ -10,7 +18,7 @@ function(qb_module name)
     message(STATUS "${name}: no sources yet, skipped")
     return()
   endif()
-  add_library(${name} SHARED ${srcs})
+  add_library(${name} ${QB_MODULE_KIND} ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC qb_options ${ARGN})
   set_target_properties(${name} PROPERTIES
@@ -44,7 +52,7 @@ function(qb_module_from name dirs)
       list(APPEND deps ${dep})
     endif()
   endforeach()
-  add_library(${name} SHARED ${srcs})
+  add_library(${name} ${QB_MODULE_KIND} ${srcs})
   target_include_directories(${name} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${name} PUBLIC qb_options ${deps})
   set_target_properties(${name} PROPERTIES LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/lib")
@@ -112,7 +120,19 @@ endfunction()
 
 # Links the given modules into an executable, keeping all of them loaded.
 function(qb_link_modules target)
-  target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+  if(EMSCRIPTEN)
+    foreach(m ${ARGN})
+      if(TARGET ${m})
+        get_target_property(type ${m} TYPE)
+        if(type STREQUAL "STATIC_LIBRARY")
+          target_link_options(${target} PRIVATE
+            "SHELL:-Wl,--whole-archive $<TARGET_FILE:${m}> -Wl,--no-whole-archive")
+        endif()
+      endif()
+    endforeach()
+  else()
+    target_link_options(${target} PRIVATE "LINKER:--no-as-needed")
+  endif()
   target_link_libraries(${target} PRIVATE ${ARGN})
 endfunction()
 

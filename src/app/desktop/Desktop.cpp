@@ -101,58 +101,70 @@ void Session::RenderFrame(float frameMs) {
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
-int Session::Run() {
+bool Session::Start() {
     if (!Open())
-        return 1;
-    using Clock = std::chrono::steady_clock;
+        return false;
     // Screenshot and counted runs step exactly one frame interval per frame, so a run is
     // the same however fast this machine draws; interactive play follows the real clock.
-    const bool fixedSteps = options_.frames >= 0 || !options_.screenshotPath.empty();
-    auto last = Clock::now();
-    float frameMs = 0;
-    int frame = 0;
-    bool shotTaken = false;
-    while (!quit_) {
-        PumpEvents();
-        if (quit_)
-            break;
-        if (options_.beforeFrame && !options_.beforeFrame())
-            break;
-        const auto now = Clock::now();
-        const float real = std::chrono::duration<float>(now - last).count();
-        last = now;
-        frameMs = real * 1000.0f;
-        if (fixedSteps || (options_.fixedStepsNow && options_.fixedStepsNow()))
-            engine_.StepFrame();
-        else
-            engine_.Tick(real);
-        RenderFrame(frameMs);
-        ++frame;
-        const bool lastFrame = options_.frames >= 0 && frame >= options_.frames;
-        if (lastFrame && !options_.screenshotPath.empty()) {
-            TakeScreenshot(options_.screenshotPath);
-            shotTaken = true;
-        }
-        SDL_GL_SwapWindow(window_);
-        if (lastFrame)
-            break;
-        if (!fixedSteps) {
-            // Pace to the game's frame rate; vsync alone would run at the display's.
-            const float interval = engine_.FrameInterval();
-            const float spent = std::chrono::duration<float>(Clock::now() - now).count();
-            if (spent < interval)
-                SDL_Delay(Uint32((interval - spent) * 1000.0f));
-        }
+    fixedSteps_ = options_.fixedSteps || options_.frames >= 0 || !options_.screenshotPath.empty();
+    last_ = Clock::now();
+    return true;
+}
+
+bool Session::Frame() {
+    PumpEvents();
+    if (quit_)
+        return false;
+    if (options_.beforeFrame && !options_.beforeFrame())
+        return false;
+    const auto now = Clock::now();
+    const float real = std::chrono::duration<float>(now - last_).count();
+    last_ = now;
+    frameMs_ = real * 1000.0f;
+    if (fixedSteps_ || (options_.fixedStepsNow && options_.fixedStepsNow()))
+        engine_.StepFrame();
+    else
+        engine_.Tick(real);
+    RenderFrame(frameMs_);
+    ++frame_;
+    const bool lastFrame = options_.frames >= 0 && frame_ >= options_.frames;
+    if (lastFrame && !options_.screenshotPath.empty()) {
+        TakeScreenshot(options_.screenshotPath);
+        shotTaken_ = true;
     }
+    SDL_GL_SwapWindow(window_);
+    if (options_.afterFrame)
+        options_.afterFrame();
+    if (lastFrame)
+        return false;
+    if (!fixedSteps_ && options_.pace) {
+        // Pace to the game's frame rate; vsync alone would run at the display's.
+        const float interval = engine_.FrameInterval();
+        const float spent = std::chrono::duration<float>(Clock::now() - now).count();
+        if (spent < interval)
+            SDL_Delay(Uint32((interval - spent) * 1000.0f));
+    }
+    return true;
+}
+
+void Session::Finish() {
     // A scenario that ended before the frame count still leaves its picture.
-    if (!shotTaken && !options_.screenshotPath.empty()) {
-        RenderFrame(frameMs);
+    if (!shotTaken_ && !options_.screenshotPath.empty()) {
+        RenderFrame(frameMs_);
         TakeScreenshot(options_.screenshotPath);
     }
     // Leaving goes through the background first, as a phone app is paused before it is
     // stopped: whatever saves on pause (the quest states) saves when the window closes.
     engine_.SendApplicationPause(true);
     engine_.SendApplicationQuit();
+}
+
+int Session::Run() {
+    if (!Start())
+        return 1;
+    while (Frame()) {
+    }
+    Finish();
     return 0;
 }
 
@@ -167,6 +179,31 @@ int Run(Engine& engine, const DesktopOptions& options) {
         };
     Session session(engine, options);
     return session.Run();
+}
+
+struct FrameDriver::Impl {
+    Impl(Engine& engine, const DesktopOptions& options) : session(engine, options) {}
+    Session session;
+};
+
+FrameDriver::FrameDriver(Engine& engine, const DesktopOptions& options) {
+    if (!engine.application().openUrl)
+        engine.application().openUrl = UrlOpener::SystemOpener();
+    impl_ = std::make_unique<Impl>(engine, options);
+}
+
+FrameDriver::~FrameDriver() = default;
+
+bool FrameDriver::Start() {
+    return impl_->session.Start();
+}
+
+bool FrameDriver::Frame() {
+    return impl_->session.Frame();
+}
+
+void FrameDriver::Finish() {
+    impl_->session.Finish();
 }
 
 bool Available() {

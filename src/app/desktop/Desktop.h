@@ -1,11 +1,13 @@
 #pragma once
 // The desktop front end: a window, the renderer, sound and controls around a running Engine.
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace qb {
 class Engine;
-}
+struct ScreenState;
+} // namespace qb
 
 namespace qb::desktop {
 
@@ -22,11 +24,41 @@ struct DesktopOptions {
     /// True while every frame must advance the game by exactly one frame interval (a
     /// recording is running, so that a replay repeats it step for step).
     std::function<bool()> fixedStepsNow;
+    /// Called once per frame after it is drawn (the browser build syncs stored settings).
+    std::function<void()> afterFrame;
+    /// Multisampling of the window (0 = none) and texels a side of the sun's shadow map: the
+    /// browser build trades some smoothness for speed on software-rendered WebGL.
+    int multisamples = 4;
+    int shadowMapSize = 2048;
+    /// One fixed frame interval per frame, however long the frame took (scenario runs).
+    bool fixedSteps = false;
+    /// Sleeps out the rest of each frame interval; off where the host paces the frames
+    /// (the browser's frame callback).
+    bool pace = true;
+    /// Adjusts the screen facts whenever the window's size is taken (the browser's safe area).
+    std::function<void(ScreenState&)> adjustScreen;
 };
 
 /// Opens the window and runs the engine until the window closes, `frames` run out or
 /// beforeFrame says stop. Returns the process exit code (0 on success).
 int Run(Engine& engine, const DesktopOptions& options);
+
+/// The same front end for a host that owns the loop and calls it once per frame.
+class FrameDriver {
+public:
+    FrameDriver(Engine& engine, const DesktopOptions& options);
+    ~FrameDriver();
+    /// Opens the window; false (logged) if it cannot.
+    bool Start();
+    /// One frame; false when the run is over (window closed, frames out, scenario done).
+    bool Frame();
+    /// After the last frame: the pending screenshot and the quit message.
+    void Finish();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
 
 /// True if a window can be opened here (a display or the offscreen driver).
 bool Available();

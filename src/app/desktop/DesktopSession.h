@@ -14,6 +14,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include <SDL.h>
+#include <chrono>
 #include <imgui.h>
 #include <memory>
 #include <string>
@@ -32,8 +33,13 @@ public:
     Session(Engine& engine, const DesktopOptions& o) : engine_(engine), options_(o) {}
     ~Session();
     int Run();
+    // The same run one frame at a time, for a host that owns the loop (the browser).
+    bool Start();
+    bool Frame();
+    void Finish();
 
 private:
+    using Clock = std::chrono::steady_clock;
     bool Open();
     void PumpEvents();
     void HandlePointer(int finger, int phase, Vec2 p); // phase 0 down, 1 move, 2 up
@@ -70,5 +76,10 @@ private:
     const Scene* checkedScene_ = nullptr;
     int64_t checkedFrame_ = -1;
     bool hasPlayer_ = false;
+    bool fixedSteps_ = false;
+    Clock::time_point last_;
+    float frameMs_ = 0;
+    int frame_ = 0;
+    bool shotTaken_ = false;
 };
 } // namespace qb::desktop

@@ -51,7 +51,7 @@ bool Session::Open() {
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     fullscreen_ = options_.fullscreen;
     // Multisampling smooths edges; drop it if this GL cannot give it.
-    for (int samples : {4, 0}) {
+    for (int samples : {options_.multisamples, 0}) {
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
         window_ = SDL_CreateWindow("Quillbark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
@@ -98,7 +98,9 @@ bool Session::Open() {
     std::string error;
     scene_ = std::make_unique<render::SceneRenderer>();
     ui_ = std::make_unique<render::UiRenderer>();
-    if (!scene_->Init(error) || !ui_->Init(error)) {
+    render::RenderSettings settings;
+    settings.shadowMapSize = options_.shadowMapSize;
+    if (!scene_->Init(error, settings) || !ui_->Init(error)) {
         Log::Error("Desktop: the renderer could not start: " + error);
         return false;
     }
@@ -130,6 +132,8 @@ void Session::UpdateScreenSize() {
     s.height = std::max(1, fbH_);
     s.safeArea = {0, 0, float(s.width), float(s.height)};
     s.dpi = winW_ > 0 ? 96.0f * float(fbW_) / float(winW_) : 96.0f;
+    if (options_.adjustScreen)
+        options_.adjustScreen(s);
     controls_.Layout(s.width, s.height);
 }
 

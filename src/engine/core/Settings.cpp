@@ -402,8 +402,10 @@ void SettingsStore::Write(std::string_view key, std::optional<Value> v) {
     // later change without an earlier one.
     if (db_ && pendingWrites() == 0) {
         const int rc = Step(key, v);
-        if (rc == SQLITE_DONE)
+        if (rc == SQLITE_DONE) {
+            Committed();
             return;
+        }
         Trouble(rc);
         if ((rc & 0xff) == SQLITE_READONLY || (rc & 0xff) == SQLITE_IOERR ||
             (rc & 0xff) == SQLITE_CANTOPEN)
@@ -440,6 +442,7 @@ bool SettingsStore::Flush() {
     const size_t written = backlog_.size();
     backlog_.clear();
     clearPending_ = false;
+    Committed();
     if (!problem_.empty()) {
         Log::Info("Stored settings: progress is saved again (" + std::to_string(written) +
                   " waiting changes written)");
@@ -534,8 +537,10 @@ void SettingsStore::DeleteAll() {
         return;
     if (db_ && pendingWrites() == 0) {
         const int rc = Exec(db_, "DELETE FROM settings");
-        if (rc == SQLITE_OK)
+        if (rc == SQLITE_OK) {
+            Committed();
             return;
+        }
         Trouble(rc);
     }
     backlog_.clear();
@@ -558,6 +563,11 @@ std::vector<SettingsStore::Entry> SettingsStore::Entries() const {
     }
     std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
     return out;
+}
+
+void SettingsStore::Committed() {
+    if (onCommit_)
+        onCommit_();
 }
 
 std::string SettingsStore::DefaultPath() {

@@ -24,6 +24,7 @@
 //   rejected for its key: the default is used and one log line says so.
 // Keys and values go through bound parameters only. Main thread only.
 #include <chrono>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -62,6 +63,9 @@ public:
     /// Folds the write-ahead log into the file and restarts the log. Call at scene loads,
     /// outside the frame's hot path (a few milliseconds).
     void Checkpoint();
+    /// Called after every write the file has committed (the browser build then copies the
+    /// file to the browser's lasting storage). Never called for the in-memory store.
+    void SetCommitListener(std::function<void()> fn) { onCommit_ = std::move(fn); }
 
     // --- When the store cannot write ----------------------------------------------------
     /// Once a frame: retries waiting writes about once a second. Never blocks.
@@ -109,6 +113,7 @@ private:
     void Trouble(int rc, int sysErrno = -1);
     void Write(std::string_view key, std::optional<Value> v);
     int Step(std::string_view key, const std::optional<Value>& v);
+    void Committed();
 
     std::string path_;
     std::string quarantined_;
@@ -126,6 +131,7 @@ private:
     std::string problem_;
     bool problemLogged_ = false;
     std::chrono::steady_clock::time_point lastTry_{};
+    std::function<void()> onCommit_;
 };
 
 /// Static facade over the current engine's store.

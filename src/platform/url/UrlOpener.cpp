@@ -5,11 +5,15 @@
 
 #include <cerrno>
 #include <cstring>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#else
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
 
 extern char** environ;
+#endif
 
 namespace qb {
 
@@ -65,6 +69,28 @@ bool UrlOpener::OpenStorePage(std::string_view packageId) {
     return Open(std::string(kStorePrefix) + std::string(packageId));
 }
 
+#ifdef __EMSCRIPTEN__
+std::function<bool(const std::string&)> UrlOpener::SystemOpener() {
+    // The browser opens the link in a new tab with no access back to the game's page; the
+    // link travels as a string argument, never as script text.
+    return [](const std::string& url) {
+        if (!IsStoreLink(url))
+            return false;
+        const int opened = EM_ASM_INT(
+            {
+                var w = window.open(UTF8ToString($0), '_blank');
+                if (!w)
+                    return 0; // a pop-up blocker said no
+                w.opener = null;
+                return 1;
+            },
+            url.c_str());
+        if (!opened)
+            Log::Warning("UrlOpener: the browser did not open the link (pop-ups blocked?)");
+        return opened != 0;
+    };
+}
+#else
 std::function<bool(const std::string&)> UrlOpener::SystemOpener() {
     return [](const std::string& url) {
         if (!IsStoreLink(url))
@@ -83,5 +109,6 @@ std::function<bool(const std::string&)> UrlOpener::SystemOpener() {
         return true;
     };
 }
+#endif
 
 } // namespace qb

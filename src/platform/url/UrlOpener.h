@@ -26,7 +26,8 @@ struct UrlOpener {
 
     /// An opener for ApplicationState::openUrl that starts the desktop's "xdg-open" with the
     /// link as its only argument (no shell, nothing of the link is interpreted), without
-    /// waiting for it. Re-checks the link, so it is safe to install on its own.
+    /// waiting for it; in the browser build, a new tab. Re-checks the link, so it is safe to
+    /// install on its own.
     static std::function<bool(const std::string&)> SystemOpener();
 };
 

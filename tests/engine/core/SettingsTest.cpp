@@ -118,5 +118,29 @@ TEST(SettingsStore, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
     EXPECT_EQ(again.GetInt("GameCoins", 0), 5) << "the fresh file works";
 }
 
+TEST(SettingsStore, TheCommitListenerHearsEveryCommittedWriteOfTheFile) {
+    TempDir dir;
+    SettingsStore s(dir.File("s.db"));
+    std::vector<int> coinsAtCommit;
+    s.SetCommitListener([&] {
+        // Called after the commit: a reopened store sees the value already.
+        SettingsStore other(dir.File("s.db"));
+        coinsAtCommit.push_back(other.GetInt("GameCoins", -1));
+    });
+    s.SetInt("GameCoins", 60);
+    s.SetFloat("MusicValue", 0.5f);
+    s.SetString("StrengthTime", "7-1");
+    s.DeleteKey("GameCoins");
+    s.DeleteAll();
+    EXPECT_EQ(coinsAtCommit, (std::vector<int>{60, 60, 60, -1, -1}));
+
+    SettingsStore memory;
+    int calls = 0;
+    memory.SetCommitListener([&] { ++calls; });
+    memory.SetInt("GameCoins", 1);
+    memory.DeleteAll();
+    EXPECT_EQ(calls, 0) << "nothing is committed anywhere for the in-memory store";
+}
+
 } // namespace
 } // namespace qb::test
