@@ -12,6 +12,8 @@ list(APPEND CMAKE_FIND_ROOT_PATH "${QB_WEB_PREFIX}")
 
 # Exceptions as WebAssembly exceptions (without this flag a throw aborts), for every object
 # and the link; the <coroutine> stand-in on the include path of this build only.
-string(APPEND CMAKE_CXX_FLAGS_INIT " -fwasm-exceptions -isystem ${CMAKE_CURRENT_LIST_DIR}/web/compat")
+# The experimental coroutine names are all this libc++ has: no warning for using them.
+string(APPEND CMAKE_CXX_FLAGS_INIT " -fwasm-exceptions -isystem ${CMAKE_CURRENT_LIST_DIR}/web/compat"
+       " -Wno-deprecated-experimental-coroutine")
 string(APPEND CMAKE_C_FLAGS_INIT " -fwasm-exceptions")
 string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -fwasm-exceptions")

@@ -10,6 +10,10 @@ packages=(
   xvfb xauth
   python3 clang libclang-rt-14-dev
 )
+# --web: also what the browser build and its tests need (tools/web.sh).
+if [ "${1:-}" = "--web" ]; then
+  packages+=(emscripten chromium dpkg-dev fonts-dejavu-core)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
