@@ -7,7 +7,9 @@ tools/setup.sh
 sanitize="${QB_SANITIZE:-OFF}"
 dir="build/test-$( [ "$sanitize" = ON ] && echo asan || echo debug )"
 werror="${QB_WERROR:-OFF}"
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE="$sanitize" -DQB_WERROR="$werror" >/dev/null
+# QB_WEB_DIR: a browser build (tools/web.sh) to test in Chromium as well; unset, skipped.
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE="$sanitize" -DQB_WERROR="$werror" \
+  -DQB_WEB_DIR="${QB_WEB_DIR:-}" >/dev/null
 cmake --build "$dir"
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"

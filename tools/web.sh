@@ -33,8 +33,9 @@ for f in index.html quillbark.js quillbark.wasm quillbark.data; do
   cp -p "build/web-cmake/web/$f" build/web/
 done
 wasm=$(stat -c %s build/web/quillbark.wasm)
-total=$(cat build/web/* | gzip -9 | wc -c)
-echo "web: build/web ready (.wasm $((wasm / 1024)) KiB; first download $((total / 1024)) KiB gzipped)"
+total=0
+for f in build/web/*; do total=$((total + $(gzip -9c "$f" | wc -c))); done
+echo "web: build/web ready (.wasm $((wasm / 1024)) KiB; the first download $((total / 1024)) KiB gzipped)"
 
 if [ "$serve" = 1 ]; then
   port=${QB_WEB_PORT:-8080}

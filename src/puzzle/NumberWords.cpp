@@ -1,14 +1,13 @@
 #include "puzzle/NumberWords.h"
 
-#include <charconv>
+#include "engine/core/ShortestFloat.h"
+
 #include <cmath>
 
 namespace puzzle {
 
 std::string NumberLabel(float index) {
-    char buf[32];
-    const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, index + 1);
-    return ec == std::errc() ? std::string(buf, end) : std::string();
+    return qb::ShortestText(index + 1);
 }
 
 bool NumberTitle(float index, std::string& levelName) {
