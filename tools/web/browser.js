@@ -163,7 +163,7 @@ function pictureStats(png) {
 // ---- Visits ---------------------------------------------------------------------------------
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-async function touchStick(b, dx, dy, seconds) {
+async function touchStick(b, dx, dy, seconds, beforeLift) {
   // The stick sits at the bottom left: centre 1.45 × its radius (13 % of the short side) in
   // from each edge. Press at its centre, slide to the offset, hold, lift.
   const [w, h] = opt.size, unit = Math.min(w, h), r = unit * 0.13, cx = r * 1.45, cy = h - r * 1.45;
@@ -178,6 +178,7 @@ async function touchStick(b, dx, dy, seconds) {
     await sleep(250);
     await b.page('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: at(cx + dx * r + 0.5, cy - dy * r) });
   }
+  if (beforeLift) await beforeLift();
   await b.page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
 }
 
@@ -217,11 +218,22 @@ async function visit(b, base, v, t0) {
         failure = `start-up took ${running} ms (limit ${opt.startupLimit} ms)`;
     }
     if (!failure && verdict && !verdict.startsWith('QB-SCENARIO PASS')) failure = verdict;
-    if (!failure && v.stick) {
-      const [dx, dy, s] = v.stick.split(',').map(Number);
-      await touchStick(b, dx, dy, s);
-    }
     if (!failure && v.wait) await sleep(1000 * Number(v.wait));
+    let shotTaken = false;
+    const takeShot = async () => {
+      const shot = await b.page('Page.captureScreenshot', { format: 'png' });
+      const png = Buffer.from(shot.data, 'base64');
+      fs.writeFileSync(v.shot, png);
+      const s = pictureStats(png);
+      console.log(`${label}: screenshot ${v.shot}: ${s.colours} colours, the commonest covers ${(100 * s.top).toFixed(0)} %`);
+      if (s.colours < 24 || s.top > 0.9) failure = 'the screenshot is blank';
+      shotTaken = true;
+    };
+    if (!failure && v.stick) {
+      // With a screenshot asked for, it is taken while the finger still holds the stick.
+      const [dx, dy, s] = v.stick.split(',').map(Number);
+      await touchStick(b, dx, dy, s, v.shot ? takeShot : null);
+    }
     if (!failure && v.fps) {
       await b.eval('Module.qbFrameStats && Module.qbFrameStats()');
       const fps = await b.eval(`new Promise((done) => { let n = 0; const t0 = performance.now();
@@ -231,14 +243,7 @@ async function visit(b, base, v, t0) {
       console.log(`${label}: ${fps.toFixed(1)} frames a second at ${opt.size[0]}x${opt.size[1]}; ` +
                   `${st.ms.toFixed(1)} ms a frame inside the game's callback`);
     }
-    if (!failure && v.shot) {
-      const shot = await b.page('Page.captureScreenshot', { format: 'png' });
-      const png = Buffer.from(shot.data, 'base64');
-      fs.writeFileSync(v.shot, png);
-      const s = pictureStats(png);
-      console.log(`${label}: screenshot ${v.shot}: ${s.colours} colours, the commonest covers ${(100 * s.top).toFixed(0)} %`);
-      if (s.colours < 24 || s.top > 0.9) failure = 'the screenshot is blank';
-    }
+    if (!failure && v.shot && !shotTaken) await takeShot();
     // Let the page's copy of the stored settings to IndexedDB finish before leaving.
     for (let i = 0; !failure && i < 100; ++i) {
       if (await b.eval('typeof Module === "undefined" || !Module.qbSyncBusy || !Module.qbSyncBusy()')) break;
