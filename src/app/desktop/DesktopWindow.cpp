@@ -134,7 +134,7 @@ void Session::UpdateScreenSize() {
     s.dpi = winW_ > 0 ? 96.0f * float(fbW_) / float(winW_) : 96.0f;
     if (options_.adjustScreen)
         options_.adjustScreen(s);
-    controls_.Layout(s.width, s.height);
+    controls_.Layout(s.width, s.height, s.safeArea);
 }
 
 Vec2 Session::ToPixels(float x, float y) const {

@@ -13,11 +13,20 @@ constexpr const char* kLabels[4] = {"Jump", "Bite", "Carry", "Drive"};
 } // namespace
 
 void OnScreenControls::Layout(int w, int h) {
-    const float unit = float(std::min(w, h));
+    Layout(w, h, Rect{0, 0, float(w), float(h)});
+}
+
+void OnScreenControls::Layout(int w, int h, const Rect& safe) {
+    // Inside the safe area (clear of a phone's notch and rounded corners); the whole
+    // screen where it is sound.
+    Rect a = safe;
+    if (!(a.width > 0 && a.height > 0))
+        a = Rect{0, 0, float(w), float(h)};
+    const float unit = std::min(a.width, a.height);
     stickRadius_ = unit * 0.13f;
-    stickCentre_ = {stickRadius_ * 1.45f, stickRadius_ * 1.45f};
+    stickCentre_ = {a.x + stickRadius_ * 1.45f, a.y + stickRadius_ * 1.45f};
     const float r = unit * 0.062f;
-    const Vec2 anchor{float(w) - unit * 0.2f, unit * 0.2f};
+    const Vec2 anchor{a.x + a.width - unit * 0.2f, a.y + unit * 0.2f};
     // A diamond: jump at the bottom right (the thumb's rest), bite left of it, carry and
     // drive above.
     const Vec2 offsets[4] = {{0.9f, -0.35f}, {-0.9f, -0.35f}, {0.0f, 1.05f}, {1.45f, 1.2f}};

@@ -19,6 +19,8 @@ class OnScreenControls {
 public:
     /// Places the controls for a screen of w × h pixels.
     void Layout(int w, int h);
+    /// The same, kept inside `safe` (pixels from the bottom-left), e.g. a phone's safe area.
+    void Layout(int w, int h, const Rect& safe);
     // Pointer events in pixels from the bottom-left; each returns true if the control took it.
     bool PointerDown(int finger, Vec2 p);
     bool PointerMove(int finger, Vec2 p);
