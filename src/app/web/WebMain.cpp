@@ -93,8 +93,8 @@ void Start(WebApp& app) {
 
     if (!app.scenario.empty()) {
         const std::string file = ScenarioFile(app.scenario);
-        app.runner = std::make_unique<ScenarioRunner>(
-            engine, [&app] { StartGame(*app.engine, app.scene); });
+        app.runner =
+            std::make_unique<ScenarioRunner>(engine, [&app] { StartGame(*app.engine, app.scene); });
         if (file.empty() || !app.runner->Load(file)) {
             web::ReportScenario(app.scenario, false,
                                 file.empty() ? "no scenario of that name is packed with the page"

@@ -28,8 +28,7 @@ void MountStorage(const std::string& folder, void* app);
 void RequestStorageSync();
 
 /// One line a test driver waits for, and the page's title.
-void ReportScenario(const std::string& name, bool passed, const std::string& error,
-                    int64_t frames);
+void ReportScenario(const std::string& name, bool passed, const std::string& error, int64_t frames);
 void ShowRunning();
 void ShowStopped();
 void ShowError(const std::string& message);
