@@ -9,7 +9,7 @@ namespace qb::web {
 // Strings cross from the page as malloc'ed UTF-8, freed here.
 EM_JS(char*, qb_url_parameter, (const char* name), {
     var v = new URLSearchParams(location.search).get(UTF8ToString(name));
-    if (v == = null)
+    if (v == null) // absent (loose equality: clang-format splits the strict one)
         return 0;
     var n = lengthBytesUTF8(v) + 1;
     var p = _malloc(n);
