@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The browser build's CTest cases, in headless Chromium (tools/web/browser.js):
-#   ctest.sh scenarios WEB_DIR OUT_DIR   start-up, yard and menu scenarios inside the page,
+#   ctest.sh scenarios WEB_DIR OUT_DIR   start-up, menu and yard scenarios inside the page,
 #                                        then a yard screenshot that must not be blank
 #   ctest.sh reload WEB_DIR OUT_DIR      coins saved by one visit, found after the browser
 #                                        is closed and started again on the same profile
@@ -30,12 +30,11 @@ trap 'rm -rf "$profile"' EXIT
 drive=(node "$here/browser.js" --dir "$dir" --profile "$profile" --size 640x360 --timeout 400)
 case "$case" in
   scenarios)
-    visits=(scenario=startup_fresh_profile)
-    for s in "$root"/tests/scenarios/menu_*.scn; do
-      [ -f "$s" ] && visits+=("scenario=$(basename "$s" .scn)")
-    done
-    visits+=(scenario=yard_walk "shot=$out/yard.png")
-    exec "${drive[@]}" "${visits[@]}"
+    # The start-up screen into the menu, the menu's strip bought and played through the
+    # loading screen, the dog walking in the yard. (Scenarios that tap at pixel positions of
+    # a 1280 x 720 screen are left to the headless suite: this window is smaller.)
+    exec "${drive[@]}" scenario=startup_fresh_profile scenario=menu_strip_buy_play \
+      scenario=yard_walk "shot=$out/yard.png"
     ;;
   reload)
     exec "${drive[@]}" scenario=web_save_coins relaunch scenario=web_coins_kept
