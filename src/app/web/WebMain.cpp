@@ -90,6 +90,7 @@ void Start(WebApp& app) {
     app.engine = std::make_unique<Engine>(def);
     Engine& engine = *app.engine;
     engine.settings().SetCommitListener([&app] { app.syncWanted = true; });
+    engine.application().setClipboard = web::ShareOrCopy; // the share button's text
 
     if (!app.scenario.empty()) {
         const std::string file = ScenarioFile(app.scenario);

@@ -63,6 +63,34 @@ Rect SafeArea(int width, int height) {
     return {l, b, float(width) - l - r, float(height) - t - b};
 }
 
+// The share sheet: the Web Share API where the browser has it (phones), else the clipboard.
+// Both want a recent tap, which the share button just was. Returns 1 if one was asked.
+EM_JS(int, qb_share, (const char* what), {
+    var t = UTF8ToString(what);
+    var nl = t.indexOf('\n');
+    var title = nl >= 0 ? t.slice(0, nl) : "";
+    var body = nl >= 0 ? t.slice(nl + 1) : t;
+    var copy = function() {
+        if (!navigator.clipboard || !navigator.clipboard.writeText)
+            return false;
+        navigator.clipboard.writeText(body).catch(
+            function(e) { console.warn('quillbark: the clipboard refused the text: ' + e); });
+        return true;
+    };
+    if (navigator.share) {
+        navigator.share({title : title, text : body}).catch(function(e) {
+            if (e && e.name != 'AbortError')
+                copy();
+        });
+        return 1;
+    }
+    return copy() ? 1 : 0;
+});
+
+bool ShareOrCopy(const std::string& subjectAndText) {
+    return qb_share(subjectAndText.c_str()) != 0;
+}
+
 void MountStorage(const std::string& folder, void* app) {
     EM_ASM({ Module.qbMountStorage(UTF8ToString($0), $1); }, folder.c_str(), app);
 }

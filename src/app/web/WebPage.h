@@ -22,6 +22,9 @@ Size ViewportSize();
 /// engine's screen coordinates (origin bottom-left).
 Rect SafeArea(int width, int height);
 
+/// "subject\ntext" to the browser's share sheet, else to the clipboard; false if neither.
+bool ShareOrCopy(const std::string& subjectAndText);
+
 /// Mounts IndexedDB at `folder`, reads it in, then calls qb_web_storage_ready(app, error).
 void MountStorage(const std::string& folder, void* app);
 /// Copies the data folder to IndexedDB (queued behind a copy in flight).
