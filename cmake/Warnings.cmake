@@ -3,10 +3,11 @@ target_compile_options(qb_options INTERFACE -Wall -Wextra -Wno-missing-field-ini
 # The modules are shared libraries only so that their static registrations always run; no
 # one interposes their symbols. Without this every call between functions of one module
 # goes through the library's call table and cannot be inlined.
-target_compile_options(qb_options INTERFACE -fno-semantic-interposition)
-if(EMSCRIPTEN) # the browser build's clang: two warnings the desktop's GCC does not give
+if(EMSCRIPTEN) # the browser build's clang: static modules, and two warnings GCC does not give
   target_compile_options(qb_options INTERFACE -Wno-unused-private-field
                                               -Wno-potentially-evaluated-expression)
+else()
+  target_compile_options(qb_options INTERFACE -fno-semantic-interposition)
 endif()
 if(QB_WERROR)
   target_compile_options(qb_options INTERFACE -Werror)
