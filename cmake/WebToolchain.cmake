@@ -17,3 +17,9 @@ string(APPEND CMAKE_CXX_FLAGS_INIT " -fwasm-exceptions -isystem ${CMAKE_CURRENT_
        " -Wno-deprecated-experimental-coroutine")
 string(APPEND CMAKE_C_FLAGS_INIT " -fwasm-exceptions")
 string(APPEND CMAKE_EXE_LINKER_FLAGS_INIT " -fwasm-exceptions")
+
+# Optimised for size: the download is the phone's first wait (-O3 is about 10 % larger and
+# saves about a third of the game's CPU time a frame, which is not what limits the frame).
+set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE_INIT "-Os -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE_INIT "-Os")
