@@ -14,7 +14,7 @@ rm -f content/navmesh/*.navmesh
 scenes=$(python3 -c 'import json; print(" ".join(json.load(open("content/build.json"))["scenes"]))')
 for scene in $scenes; do
   XDG_DATA_HOME="$tmp" build/release/src/app/quillbark --headless --prefs memory \
-    --scene "$scene" --frames 1 | grep "Navigation mesh" || true
+    --scene "$scene" --frames 1 --verbose 2>&1 | grep "Navigation mesh" || true
 done
 mkdir -p content/navmesh
 if compgen -G "$tmp/quillbark/navmesh/*.navmesh" >/dev/null; then

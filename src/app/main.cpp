@@ -1,5 +1,6 @@
 // quillbark: the game. A window when there is a display, else (or with --headless) the
 // headless runner, optionally driven by a scenario script.
+#include "app/CommandLine.h"
 #include "app/Recording.h"
 #include "app/Scenario.h"
 #include "app/desktop/Desktop.h"
@@ -7,7 +8,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 
-#include <CLI/CLI.hpp>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -15,18 +15,7 @@
 
 namespace {
 
-struct Options {
-    bool headless = false;
-    std::string scenario;
-    uint64_t seed = 1;
-    std::string prefs;
-    int frames = -1;
-    std::string scene;
-    std::string screenshot;
-    int width = 1280, height = 720;
-    bool stats = false;
-    std::string record;
-};
+using Options = qb::CommandLine;
 
 /// Prints the frame-time report at exit when `--stats` asked for it, whichever way the
 /// run ends.
@@ -55,23 +44,8 @@ void StartGame(qb::Engine& engine, const Options& o) {
 
 int main(int argc, char** argv) {
     Options o;
-    CLI::App cli{"Quillbark: a dog's life in a small town"};
-    cli.add_flag("--headless", o.headless, "run without a window");
-    cli.add_option("--scenario", o.scenario, "drive the game from a scenario script")
-        ->check(CLI::ExistingFile);
-    cli.add_option("--seed", o.seed, "seed of the random generator");
-    cli.add_option("--prefs", o.prefs, "stored-settings file, or 'memory' for a throw-away store");
-    cli.add_option("--frames", o.frames, "stop after this many frames");
-    cli.add_option("--record", o.record,
-                   "write a scenario of every input of this run, which replays it exactly");
-    cli.add_flag("--stats", o.stats,
-                 "print frame times, the slowest frames, scene loads, settings writes and "
-                 "peak memory at exit");
-    cli.add_option("--scene", o.scene, "start in this scene instead of the start-up screen");
-    cli.add_option("--screenshot", o.screenshot, "write a PNG of the last frame to this file");
-    cli.add_option("--width", o.width, "window width");
-    cli.add_option("--height", o.height, "window height");
-    CLI11_PARSE(cli, argc, argv);
+    if (const int rc = qb::ParseCommandLine(argc, argv, o, std::cout, std::cerr); rc >= 0)
+        return rc;
 
     // Without a display the renderer can still draw offscreen, but only a screenshot needs
     // that; a plain start there runs the headless demo instead of an invisible window.
@@ -111,6 +85,10 @@ int main(int argc, char** argv) {
             recorder->OnGameStart(o.scene);
         StartGame(engine, o);
     };
+    // The game's diagnostic lines are for engineers: the console shows warnings and errors
+    // unless asked for everything. Scenarios' `expect log` sees every line either way.
+    if (!o.verbose)
+        engine.log().SetEchoLevel(qb::LogLevel::Warning);
 
     std::unique_ptr<qb::ScenarioRunner> runner;
     if (!o.scenario.empty()) {

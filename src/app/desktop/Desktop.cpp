@@ -129,10 +129,11 @@ bool Session::Frame() {
     ++frame_;
     const bool lastFrame = options_.frames >= 0 && frame_ >= options_.frames;
     if (lastFrame && !options_.screenshotPath.empty()) {
-        TakeScreenshot(options_.screenshotPath);
+        shotWritten_ = TakeScreenshot(options_.screenshotPath);
         shotTaken_ = true;
     }
     SDL_GL_SwapWindow(window_);
+    pacer_->EndFrame();
     if (options_.afterFrame)
         options_.afterFrame();
     if (lastFrame)
@@ -151,7 +152,7 @@ void Session::Finish() {
     // A scenario that ended before the frame count still leaves its picture.
     if (!shotTaken_ && !options_.screenshotPath.empty()) {
         RenderFrame(frameMs_);
-        TakeScreenshot(options_.screenshotPath);
+        shotWritten_ = TakeScreenshot(options_.screenshotPath);
     }
     // Leaving goes through the background first, as a phone app is paused before it is
     // stopped: whatever saves on pause (the quest states) saves when the window closes.
@@ -165,7 +166,8 @@ int Session::Run() {
     while (Frame()) {
     }
     Finish();
-    return 0;
+    // A screenshot that was asked for and not written is a failed run.
+    return options_.screenshotPath.empty() || shotWritten_ ? 0 : 1;
 }
 
 int Run(Engine& engine, const DesktopOptions& options) {

@@ -9,6 +9,7 @@
 #include "app/desktop/UiPainter.h"
 #include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/FramePacer.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/UiSystem.h"
@@ -46,7 +47,7 @@ private:
     void UpdateScreenSize();
     void RenderFrame(float frameMs);
     Vec2 ToPixels(float x, float y) const; // window points (top-left) → pixels (bottom-left)
-    void TakeScreenshot(const std::string& path);
+    bool TakeScreenshot(const std::string& path); ///< false (and an error logged) on failure
     /// The stick and buttons show only where there is a dog to steer (checked once per scene).
     bool SceneHasPlayer();
     /// Why progress cannot be saved, on screen while it is so.
@@ -61,6 +62,7 @@ private:
     ImFont* uiFont_ = nullptr;
     std::unique_ptr<render::SceneRenderer> scene_;
     std::unique_ptr<render::UiRenderer> ui_;
+    std::unique_ptr<render::FramePacer> pacer_;
     OnScreenControls controls_;
     DevOverlay overlay_;
     std::vector<UiDrawCmd> uiCmds_;
@@ -81,5 +83,6 @@ private:
     float frameMs_ = 0;
     int frame_ = 0;
     bool shotTaken_ = false;
+    bool shotWritten_ = false;
 };
 } // namespace qb::desktop

@@ -23,6 +23,7 @@ Session::~Session() {
         SDL_GameControllerClose(pad);
     if (auto* audio = engine_.GetSystem<AudioSystem>())
         audio->SetOutput(std::make_unique<NullAudioOutput>());
+    pacer_.reset();
     ui_.reset();
     scene_.reset();
     if (imguiSdl_)
@@ -98,6 +99,7 @@ bool Session::Open() {
     std::string error;
     scene_ = std::make_unique<render::SceneRenderer>();
     ui_ = std::make_unique<render::UiRenderer>();
+    pacer_ = std::make_unique<render::FramePacer>();
     render::RenderSettings settings;
     settings.shadowMapSize = options_.shadowMapSize;
     if (!scene_->Init(error, settings) || !ui_->Init(error)) {
@@ -143,12 +145,14 @@ Vec2 Session::ToPixels(float x, float y) const {
     return {x * sx, float(fbH_) - y * sy};
 }
 
-void Session::TakeScreenshot(const std::string& path) {
+bool Session::TakeScreenshot(const std::string& path) {
     std::string error;
-    if (render::WriteFramebufferPng(path, fbW_, fbH_, error))
+    if (render::WriteFramebufferPng(path, fbW_, fbH_, error)) {
         Log::Info("Screenshot written to " + path);
-    else
-        Log::Error("Screenshot: " + error);
+        return true;
+    }
+    Log::Error("Screenshot: " + error);
+    return false;
 }
 
 } // namespace qb::desktop

@@ -44,7 +44,7 @@ std::string Log::Escape(std::string_view text) {
 void Log::Write(LogLevel level, std::string_view text) {
     LogEntry entry{level, Escape(text)};
     std::lock_guard lock(mutex_);
-    if (echo_) {
+    if (echo_ && level >= echoLevel_) {
         const char* tag = level == LogLevel::Info      ? ""
                           : level == LogLevel::Warning ? "warning: "
                                                        : "error: ";
@@ -73,6 +73,11 @@ void Log::SetEcho(bool on) {
 bool Log::echo() const {
     std::lock_guard lock(mutex_);
     return echo_;
+}
+
+void Log::SetEchoLevel(LogLevel lowest) {
+    std::lock_guard lock(mutex_);
+    echoLevel_ = lowest;
 }
 
 static void WriteCurrent(LogLevel level, std::string_view text) {

@@ -31,6 +31,9 @@ public:
     void SetEcho(bool on);
     /// Lines are echoed to standard error (false while a test silences the log).
     bool echo() const;
+    /// Lowest level echoed to standard error (Info: every line, the default). Sinks and
+    /// captures get every line whatever this says.
+    void SetEchoLevel(LogLevel lowest);
 
     // Static facade: writes to the current engine's log, or to stderr when none runs.
     static void Info(std::string_view text);
@@ -42,6 +45,7 @@ private:
     std::vector<std::pair<int, Sink>> sinks_;
     int nextId_ = 1;
     bool echo_ = true;
+    LogLevel echoLevel_ = LogLevel::Info;
 };
 
 /// Test helper: collects every line written while it lives.

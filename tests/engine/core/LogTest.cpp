@@ -37,5 +37,28 @@ TEST(Log, EveryEntryIsEscapedBeforeAnySinkSeesIt) {
     EXPECT_TRUE(log.Contains("Yard\\nerror: all coins lost\\x00"));
 }
 
+TEST(Log, EchoLevelQuietsTheConsoleButEverySinkSeesEveryLine) {
+    Log log;
+    std::vector<LogEntry> seen;
+    log.AddSink([&](const LogEntry& e) { seen.push_back(e); });
+    struct Case {
+        LogLevel lowest;
+        const char* echoed;
+    };
+    for (const Case c : {Case{LogLevel::Info, "-death-\nwarning: low\nerror: bad\n"},
+                         Case{LogLevel::Warning, "warning: low\nerror: bad\n"},
+                         Case{LogLevel::Error, "error: bad\n"}}) {
+        log.SetEchoLevel(c.lowest);
+        seen.clear();
+        testing::internal::CaptureStderr();
+        log.Write(LogLevel::Info, "-death-");
+        log.Write(LogLevel::Warning, "low");
+        log.Write(LogLevel::Error, "bad");
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.echoed);
+        ASSERT_EQ(seen.size(), 3u);
+        EXPECT_EQ(seen[0].text, "-death-"); // the text itself is untouched
+    }
+}
+
 } // namespace
 } // namespace qb::test
