@@ -217,6 +217,29 @@ def hud():
                              call("", "BackGameScene")], 2, 3, BLUE)],
                pauses=True),
     ]
+    # The desktop's keys, on a card that H opens (and the first start in a window).
+    keys = [("W A S D / arrows", "walk and turn"), ("Space", "jump"), ("J", "bite"),
+            ("K", "carry"), ("L", "drive"), ("right-drag / right stick", "look around"),
+            ("Esc / P", "pause and resume"), ("H", "this card")]
+    rows = []
+    for i, (key, what) in enumerate(keys):
+        y = -112 - i * 38
+        rows.append(label("Key", key, 26, BLUE, align=5, anchor=(0.5, 1), pos=(-20, y),
+                          size=(330, 36), pivot=(1, 0.5)))
+        rows.append(label("Does", what, 26, INK, align=3, anchor=(0.5, 1), pos=(0, y),
+                          size=(330, 36), pivot=(0, 0.5)))
+    controls_card = node("ControlsCard", [stretch(), image(DIM),
+                                          {"type": "HudPanel", "pausesGame": True}], [
+        node("Card", [rect(size=(720, 500)), image(CARD)], [
+            label("Title", "Controls", 44, INK, anchor=(0.5, 1), pos=(0, -52), size=(580, 60)),
+        ] + rows + [
+            button("OkButton", "Got it", [hide("ControlsCard")], GREEN, (180, 64), 28,
+                   anchor=(0.5, 0), pos=(0, 30), pivot=(0.5, 0)),
+        ]),
+    ], active=False)
+    dialogs.append(controls_card)
+    hud_keys = {"type": "HudKeys", "pausePanel": "PausePanel", "controlsCard": "ControlsCard",
+                "closable": ["VideoPanel", "NoEnoughCoinPanel", "PausePanel", "ControlsCard"]}
     explore = {
         "type": "ExploreUI",
         "coinText": "MainPanel/CoinBox/CoinText",
@@ -255,6 +278,7 @@ def hud():
         {"type": "AudioManagerLoader"},
         explore,
         {"type": "QuestInventory"},  # the quest messages that pay coins and restart quests
+        hud_keys,
     ], [main, controls, scent()] + dialogs)
     return {"comment": "Exploration HUD (written by tools/make_hud.py).", "object": root}
 

@@ -56,6 +56,12 @@ bool MapKey(SDL_Scancode sc, Key& out) {
     case SDL_SCANCODE_BACKSPACE:
         out = Key::Backspace;
         return true;
+    case SDL_SCANCODE_P:
+        out = Key::P;
+        return true;
+    case SDL_SCANCODE_H:
+        out = Key::H;
+        return true;
     default:
         return false;
     }

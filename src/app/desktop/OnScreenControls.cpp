@@ -10,6 +10,8 @@ namespace qb::desktop {
 namespace {
 // What each button does in the game (the movement controller's fixed meanings).
 constexpr const char* kLabels[4] = {"Jump", "Bite", "Carry", "Drive"};
+// The desktop key of each button, shown under its name.
+constexpr const char* kKeys[4] = {"Space", "J", "K", "L"};
 } // namespace
 
 void OnScreenControls::Layout(int w, int h) {
@@ -109,8 +111,12 @@ void OnScreenControls::Draw(ImDrawList& dl, ImFont* font, float h) const {
             const float size = b.radius * 0.5f;
             const ImVec2 ts = font->CalcTextSizeA(size, 1e9f, 0, kLabels[i]);
             const ImVec2 c = at(b.centre);
-            dl.AddText(font, size, ImVec2(c.x - ts.x * 0.5f, c.y - ts.y * 0.5f),
+            dl.AddText(font, size, ImVec2(c.x - ts.x * 0.5f, c.y - ts.y * 0.78f),
                        IM_COL32(40, 34, 30, 255), kLabels[i]);
+            const float keySize = b.radius * 0.32f;
+            const ImVec2 ks = font->CalcTextSizeA(keySize, 1e9f, 0, kKeys[i]);
+            dl.AddText(font, keySize, ImVec2(c.x - ks.x * 0.5f, c.y + ts.y * 0.28f),
+                       IM_COL32(40, 34, 30, 170), kKeys[i]);
         }
     }
 }

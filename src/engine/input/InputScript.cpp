@@ -149,8 +149,9 @@ QB_SCRIPT_COMMAND(key, [](ScriptContext& ctx, const ScriptArgs& a) {
         return r.Usage();
     const Key k = KeyFromName(name);
     if (k == Key::Count)
-        return ctx.Fail("unknown key '" + a[0] +
-                        "' (W A S D Up Down Left Right Space J K L Escape Enter Tab Backspace)");
+        return ctx.Fail(
+            "unknown key '" + a[0] +
+            "' (W A S D Up Down Left Right Space J K L Escape Enter Tab Backspace P H)");
     s->SetKey(k, dir == "down");
     return true;
 });

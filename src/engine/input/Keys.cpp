@@ -5,9 +5,9 @@
 namespace qb {
 
 namespace {
-constexpr const char* kNames[] = {"W",      "A",     "S",     "D",         "Up", "Down",
-                                  "Left",   "Right", "Space", "J",         "K",  "L",
-                                  "Escape", "Enter", "Tab",   "Backspace", "N"};
+constexpr const char* kNames[] = {"W",     "A",         "S", "D", "Up", "Down",   "Left",
+                                  "Right", "Space",     "J", "K", "L",  "Escape", "Enter",
+                                  "Tab",   "Backspace", "N", "P", "H"};
 static_assert(sizeof(kNames) / sizeof(kNames[0]) == size_t(Key::Count));
 
 bool SameLetters(std::string_view a, std::string_view b) {

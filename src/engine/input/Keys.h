@@ -25,6 +25,8 @@ enum class Key {
     Tab,
     Backspace,
     N,
+    P,
+    H,
     Count
 };
 

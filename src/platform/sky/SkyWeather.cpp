@@ -13,7 +13,8 @@ namespace qb {
 QB_REFLECT(SkyWeather, qb::Component,
            QB_FIELD(hour) QB_FIELD(secondsPerHour) QB_FIELD(progressTime) QB_FIELD(nightStartHour)
                QB_FIELD(dayStartHour) QB_FIELD(sun) QB_FIELD(environment) QB_FIELD(onNightTime)
-                   QB_FIELD(onDayTime) QB_FIELD(onHourPassed) QB_OP(SetHour) QB_OP(AdvanceHours));
+                   QB_FIELD(onDayTime) QB_FIELD(onHourPassed) QB_FIELD(nightAmbient)
+                       QB_FIELD(nightSunIntensity) QB_OP(SetHour) QB_OP(AdvanceHours));
 
 namespace {
 float Wrap24(float h) {
@@ -89,11 +90,12 @@ void SkyWeather::ApplyLight() {
     const float day = std::clamp(elevation * 3 + 0.3f, 0.0f, 1.0f);
     if (Light* l = sun.Get()) {
         l->transform().SetEulerAngles({std::max(elevation, 0.15f) * 80, 30 + hour * 7.5f, 0});
-        l->intensity = 0.15f + 0.85f * day;
+        l->intensity = nightSunIntensity + (1 - nightSunIntensity) * day;
     }
     if (Environment* e = environment.Get()) {
-        const Color nightTop{0.05f, 0.07f, 0.18f, 1}, dayTop{0.36f, 0.58f, 0.86f, 1};
-        const Color nightHorizon{0.15f, 0.14f, 0.25f, 1}, dayHorizon{0.86f, 0.90f, 0.94f, 1};
+        // A moonlit night: deep blue, never black.
+        const Color nightTop{0.08f, 0.11f, 0.26f, 1}, dayTop{0.36f, 0.58f, 0.86f, 1};
+        const Color nightHorizon{0.22f, 0.24f, 0.38f, 1}, dayHorizon{0.86f, 0.90f, 0.94f, 1};
         auto mix = [day](Color a, Color b) {
             return Color{a.r + (b.r - a.r) * day, a.g + (b.g - a.g) * day, a.b + (b.b - a.b) * day,
                          1};
@@ -101,7 +103,7 @@ void SkyWeather::ApplyLight() {
         e->skyTopColor = mix(nightTop, dayTop);
         e->skyHorizonColor = mix(nightHorizon, dayHorizon);
         e->fogColor = mix(nightHorizon, Color{0.80f, 0.86f, 0.92f, 1});
-        e->ambientIntensity = 0.2f + 0.35f * day;
+        e->ambientIntensity = nightAmbient + (0.55f - nightAmbient) * day;
     }
 }
 

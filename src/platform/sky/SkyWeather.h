@@ -31,6 +31,10 @@ public:
     bool progressTime = true;
     float nightStartHour = 19;
     float dayStartHour = 6;
+    /// Floors that keep a night playable: the ambient light and the sun's (moon's) share
+    /// at the darkest hour; day values are 0.55 and 1.
+    float nightAmbient = 0.34f;
+    float nightSunIntensity = 0.3f;
     Ref<Light> sun;
     Ref<Environment> environment;
     UiEvent<> onNightTime;

@@ -1,0 +1,77 @@
+#include "screens/explore/HudKeys.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Reflection.h"
+#include "engine/core/Settings.h"
+#include "engine/input/Input.h"
+#include "screens/explore/HudPanel.h"
+
+namespace {
+const char* const kCardShownKey = "ControlsCardShown";
+
+bool IsOpen(const HudPanel* p) {
+    return p && p->gameObject().activeSelf();
+}
+} // namespace
+
+QB_REFLECT(HudKeys, qb::Component,
+           QB_FIELD(pausePanel) QB_FIELD(controlsCard) QB_FIELD(closable)
+               QB_FIELD(showCardOnFirstStart) QB_OP(Back) QB_OP(TogglePause) QB_OP(ToggleControls));
+
+void HudKeys::Start() {
+    // Only a window has keys to tell about; headless runs and tests start plainly.
+    if (!showCardOnFirstStart || gameObject().engine().def().headless)
+        return;
+    if (qb::Settings::GetInt(kCardShownKey, 0) != 0)
+        return;
+    qb::Settings::SetInt(kCardShownKey, 1);
+    if (HudPanel* card = controlsCard.Get())
+        card->Show();
+}
+
+void HudKeys::Update() {
+    if (qb::Input::GetKeyDown(qb::Key::Escape))
+        Back();
+    else if (qb::Input::GetKeyDown(qb::Key::P))
+        TogglePause();
+    else if (qb::Input::GetKeyDown(qb::Key::H))
+        ToggleControls();
+}
+
+bool HudKeys::AnyOpen() const {
+    for (HudPanel* p : gameObject().GetComponentsInChildren<HudPanel>())
+        if (IsOpen(p))
+            return true;
+    return false;
+}
+
+void HudKeys::Back() {
+    for (auto it = closable.rbegin(); it != closable.rend(); ++it)
+        if (HudPanel* p = it->Get(); IsOpen(p)) {
+            p->Hide();
+            return;
+        }
+    if (!AnyOpen())
+        TogglePause();
+}
+
+void HudKeys::TogglePause() {
+    HudPanel* pause = pausePanel.Get();
+    if (!pause)
+        return;
+    if (IsOpen(pause))
+        pause->Hide();
+    else if (!AnyOpen())
+        pause->Show();
+}
+
+void HudKeys::ToggleControls() {
+    HudPanel* card = controlsCard.Get();
+    if (!card)
+        return;
+    if (IsOpen(card))
+        card->Hide();
+    else if (!AnyOpen())
+        card->Show();
+}
