@@ -323,7 +323,8 @@ def world():
              "shadowStrength": 0.55, "shadowSoftness": 1.6, "shadowDistance": 20}]},
         {"name": "Main Camera", "tag": "MainCamera", "position": [0, 1.25, -4.6],
          "rotation": [10, 0, 0], "components": [{"type": "Camera", "fieldOfView": 45,
-                                                 "nearClipPlane": 0.1}]},
+                                                 "nearClipPlane": 0.1},
+                                                {"type": "AudioListener"}]},  # the menu music is heard
         mesh("Meadow", "plane", (0, -0.01, 0), (120, 1, 120), "Art/Materials/Meadow"),
         mesh("Lawn", "plane", (0, 0, 0), (16, 1, 16), "Art/Materials/Grass"),
         mesh("Stand", "cylinder", (-1.85, 0.04, 0.4), (1.7, 0.08, 1.7), "Art/Materials/Stone"),

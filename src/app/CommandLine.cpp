@@ -53,6 +53,9 @@ int ParseCommandLine(int argc, const char* const* argv, CommandLine& o, std::ost
         ->check(CLI::Range(CommandLine::kMinSize, CommandLine::kMaxSize));
     cli.add_flag("--verbose", o.verbose,
                  "print every log line (the console shows warnings and errors by default)");
+    cli.add_option("--audio-out", o.audioOut,
+                   "write everything the mixer plays to this WAV file (works headless)")
+        ->check(CLI::Validator([](std::string& p) { return FileInExistingFolder(p); }, "FILE"));
     try {
         cli.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

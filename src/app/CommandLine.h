@@ -18,6 +18,7 @@ struct CommandLine {
     std::string screenshot;
     int width = 1280, height = 720;
     bool verbose = false; ///< every log line on the console, not only warnings and errors
+    std::string audioOut; ///< WAV file that receives everything the mixer plays
     bool stats = false;   ///< print the frame-time report at exit
 
     static constexpr int kMinSize = 64;    ///< smallest window side, pixels

@@ -4,6 +4,8 @@
 #include "app/Recording.h"
 #include "app/Scenario.h"
 #include "app/desktop/Desktop.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/audio/WavFileOutput.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -66,6 +68,9 @@ int main(int argc, char** argv) {
     def.cacheFolder =
         std::filesystem::path(qb::SettingsStore::DefaultPath()).parent_path().string();
     qb::Engine engine(def);
+    if (!o.audioOut.empty() && !wantWindow)
+        if (auto* audio = engine.GetSystem<qb::AudioSystem>())
+            audio->SetOutput(std::make_unique<qb::WavFileOutput>(o.audioOut));
     engine.stats().SetEnabled(o.stats);
     StatsAtExit statsAtExit{engine};
     std::unique_ptr<qb::SessionRecorder> recorder;
@@ -109,6 +114,7 @@ int main(int argc, char** argv) {
         d.height = o.height;
         d.frames = o.frames;
         d.screenshotPath = o.screenshot;
+        d.audioOut = o.audioOut;
         if (runner)
             d.beforeFrame = [&] { return runner->Pump(); };
         // F9 records into the data folder (not while --record is recording the whole run).

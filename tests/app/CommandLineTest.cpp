@@ -29,14 +29,15 @@ Parsed Parse(std::vector<std::string> args) {
 
 TEST(CommandLine, GoodValuesRunTheGame) {
     const std::string dir = testing::TempDir();
-    const Parsed p =
-        Parse({"--headless", "--frames", "1", "--width", "64", "--height", "720", "--prefs",
-               dir + "/q.db", "--screenshot", dir + "/shot.png", "--verbose", "--scene", "Park"});
+    const Parsed p = Parse({"--headless", "--frames", "1", "--width", "64", "--height", "720",
+                            "--prefs", dir + "/q.db", "--screenshot", dir + "/shot.png",
+                            "--audio-out", dir + "/out.wav", "--verbose", "--scene", "Park"});
     EXPECT_EQ(p.rc, -1) << p.err;
     EXPECT_TRUE(p.options.headless);
     EXPECT_EQ(p.options.frames, 1);
     EXPECT_EQ(p.options.width, 64);
     EXPECT_TRUE(p.options.verbose);
+    EXPECT_EQ(p.options.audioOut, dir + "/out.wav");
     EXPECT_EQ(p.options.scene, "Park");
     EXPECT_EQ(Parse({"--prefs", "memory"}).rc, -1);
     EXPECT_EQ(Parse({"--prefs", "plain-file-here.db"}).rc, -1);
@@ -62,6 +63,7 @@ TEST(CommandLine, BadValuesAreClearErrorsWithExitCodeTwo) {
         {{"--prefs", missing}, "does not exist"},
         {{"--prefs", testing::TempDir()}, "is a folder"},
         {{"--screenshot", missing}, "does not exist"},
+        {{"--audio-out", missing}, "does not exist"},
         {{"--scenario", "no-such-script.scn"}, "no-such-script.scn"},
         {{"--no-such-option"}, "no-such-option"},
     };
@@ -77,7 +79,7 @@ TEST(CommandLine, BadValuesAreClearErrorsWithExitCodeTwo) {
 TEST(CommandLine, HelpListsTheOptionsAndExitsCleanly) {
     const Parsed p = Parse({"--help"});
     EXPECT_EQ(p.rc, 0);
-    for (const char* option : {"--frames", "--verbose", "--prefs", "--screenshot"})
+    for (const char* option : {"--frames", "--verbose", "--audio-out", "--prefs", "--screenshot"})
         EXPECT_NE(p.out.find(option), std::string::npos) << option;
 }
 

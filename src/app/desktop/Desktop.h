@@ -17,6 +17,7 @@ struct DesktopOptions {
     bool fullscreen = false;
     std::string screenshotPath; ///< write a PNG after the run ("" = none)
     int frames = -1;            ///< stop after this many frames (-1 = until closed)
+    std::string audioOut;       ///< also write the mixer's output to this WAV file ("" = no)
     /// Called once per frame before the engine's tick; returns false to stop (scenario end).
     std::function<bool()> beforeFrame;
     /// F9: starts or stops a recording of the session (none: F9 does nothing).

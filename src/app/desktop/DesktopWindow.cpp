@@ -4,6 +4,7 @@
 #include "app/desktop/SdlAudio.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/AudioSystem.h"
+#include "engine/audio/WavFileOutput.h"
 #include "engine/core/Log.h"
 
 #include <backends/imgui_impl_sdl.h>
@@ -110,11 +111,14 @@ bool Session::Open() {
     ui_->UploadFontAtlas(*io.Fonts);
 
     if (auto* audio = engine_.GetSystem<AudioSystem>()) {
-        if (auto out = OpenSdlAudio(error))
-            audio->SetOutput(std::move(out));
-        else
+        std::unique_ptr<AudioOutput> out = OpenSdlAudio(error);
+        if (!out)
             Log::Warning("Audio: no sound device could be opened (" + error +
                          "); the game runs silent");
+        if (!options_.audioOut.empty())
+            out = std::make_unique<WavFileOutput>(options_.audioOut, std::move(out));
+        if (out)
+            audio->SetOutput(std::move(out));
     }
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         if (SDL_IsGameController(i))
