@@ -20,6 +20,7 @@ struct CommandLine {
     bool verbose = false; ///< every log line on the console, not only warnings and errors
     std::string audioOut; ///< WAV file that receives everything the mixer plays
     bool stats = false;   ///< print the frame-time report at exit
+    std::string record;   ///< write a scenario of every input of this run
 
     static constexpr int kMinSize = 64;    ///< smallest window side, pixels
     static constexpr int kMaxSize = 16384; ///< largest window side, pixels
