@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
     qb::EngineDef def;
     def.seed = o.seed;
     def.headless = !wantWindow;
+    def.scripted = !o.scenario.empty();
     def.screenWidth = o.width;
     def.screenHeight = o.height;
     def.settingsPath = o.prefs.empty() ? qb::SettingsStore::DefaultPath() : o.prefs;

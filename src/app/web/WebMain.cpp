@@ -82,6 +82,7 @@ void Start(WebApp& app) {
     EngineDef def;
     def.seed = app.seed;
     def.headless = false;
+    def.scripted = !app.scenario.empty();
     def.contentRoot = "/content";
     def.settingsPath = SettingsStore::DefaultPath();
     const web::Size size = web::ViewportSize();

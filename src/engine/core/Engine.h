@@ -78,6 +78,7 @@ struct EngineDef {
                               ///< navigation meshes); "" = keep nothing
     uint64_t seed = 1;        ///< random seed
     bool headless = true;     ///< no window: screen size comes from screenWidth/Height
+    bool scripted = false;    ///< a scenario script drives the run: no first-start hints
     int screenWidth = 1280;
     int screenHeight = 720;
     std::string productName = "Quillbark";

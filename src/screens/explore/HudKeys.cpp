@@ -20,8 +20,10 @@ QB_REFLECT(HudKeys, qb::Component,
                QB_FIELD(showCardOnFirstStart) QB_OP(Back) QB_OP(TogglePause) QB_OP(ToggleControls));
 
 void HudKeys::Start() {
-    // Only a window has keys to tell about; headless runs and tests start plainly.
-    if (!showCardOnFirstStart || gameObject().engine().def().headless)
+    // Only a window has keys to tell about; headless runs and scripted runs (tests, replays,
+    // the browser's test page) start plainly.
+    const qb::EngineDef& def = gameObject().engine().def();
+    if (!showCardOnFirstStart || def.headless || def.scripted)
         return;
     if (qb::Settings::GetInt(kCardShownKey, 0) != 0)
         return;

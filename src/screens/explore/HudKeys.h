@@ -6,7 +6,7 @@
 //   H       opens or closes the controls card
 // Panels that must be answered (the revive dialogues) are left to their buttons, and no key
 // opens the pause panel over them. In a window, the controls card opens by itself on the
-// very first start (stored under "ControlsCardShown").
+// very first start (stored under "ControlsCardShown"), unless a scenario drives the run.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
