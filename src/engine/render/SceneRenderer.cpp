@@ -45,13 +45,29 @@ bool SceneRenderer::Impl::Init(std::string& error) {
     if (!particleProg)
         return false;
     const GLuint p = meshProg;
-    mu = {Uniform(p, "uViewProj"),   Uniform(p, "uLightViewProj"), Uniform(p, "uColor"),
-          Uniform(p, "uLit"),        Uniform(p, "uHasTex"),        Uniform(p, "uTex"),
-          Uniform(p, "uShadowMap"),  Uniform(p, "uShadows"),       Uniform(p, "uShadowStrength"),
-          Uniform(p, "uShadowSoft"), Uniform(p, "uShadowTexel"),   Uniform(p, "uLightDir"),
-          Uniform(p, "uLightColor"), Uniform(p, "uSkyColor"),      Uniform(p, "uGroundColor"),
-          Uniform(p, "uAmbient"),    Uniform(p, "uCameraPos"),     Uniform(p, "uGloss"),
-          Uniform(p, "uFog"),        Uniform(p, "uFogColor"),      Uniform(p, "uFogRange")};
+    mu = {Uniform(p, "uViewProj"),
+          Uniform(p, "uLightViewProj"),
+          Uniform(p, "uColor"),
+          Uniform(p, "uLit"),
+          Uniform(p, "uHasTex"),
+          Uniform(p, "uTex"),
+          Uniform(p, "uShadowMap"),
+          Uniform(p, "uShadows"),
+          Uniform(p, "uShadowStrength"),
+          Uniform(p, "uShadowSoft"),
+          Uniform(p, "uShadowTexel"),
+          Uniform(p, "uShadowBias"),
+          Uniform(p, "uShadowNormalOffset"),
+          Uniform(p, "uLightDir"),
+          Uniform(p, "uLightColor"),
+          Uniform(p, "uSkyColor"),
+          Uniform(p, "uGroundColor"),
+          Uniform(p, "uAmbient"),
+          Uniform(p, "uCameraPos"),
+          Uniform(p, "uGloss"),
+          Uniform(p, "uFog"),
+          Uniform(p, "uFogColor"),
+          Uniform(p, "uFogRange")};
     shadowLvp = Uniform(shadowProg, "uLightViewProj");
     glGenBuffers(1, &instanceVbo);
     glGenVertexArrays(1, &emptyVao);

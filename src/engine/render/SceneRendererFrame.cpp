@@ -97,6 +97,10 @@ void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
         glUniform1f(mu.shadowSoft, light ? std::max(0.0f, light->shadowSoftness) : 1);
         glUniform2f(mu.shadowTexel, 1.0f / float(settings.shadowMapSize),
                     1.0f / float(settings.shadowMapSize));
+        // Half a texel of depth bias (in the map's 0..1 depth) and a texel and a half of
+        // normal offset: enough against acne, small enough to keep feet on their shadows.
+        glUniform1f(mu.shadowBias, 0.5f * shadowTexelMetres / shadowDepthMetres);
+        glUniform1f(mu.shadowNormalOffset, 1.5f * shadowTexelMetres);
         glUniform3fv(mu.lightDir, 1, glm::value_ptr(sunDir));
         glUniform3fv(mu.lightColor, 1, glm::value_ptr(light ? sunColor : Vec3(0)));
         glUniform3fv(mu.sky, 1, glm::value_ptr(Rgb(env->skyTopColor)));

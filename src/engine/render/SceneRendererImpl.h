@@ -31,8 +31,8 @@ struct GpuMesh {
 
 struct MeshUniforms {
     GLint viewProj, lightViewProj, color, lit, hasTex, tex, shadowMap, shadows, shadowStrength,
-        shadowSoft, shadowTexel, lightDir, lightColor, sky, ground, ambient, cameraPos, gloss, fog,
-        fogColor, fogRange;
+        shadowSoft, shadowTexel, shadowBias, shadowNormalOffset, lightDir, lightColor, sky, ground,
+        ambient, cameraPos, gloss, fog, fogColor, fogRange;
 };
 
 struct Batch {
@@ -60,6 +60,8 @@ struct SceneRenderer::Impl {
     GLuint meshProg = 0, shadowProg = 0, skyProg = 0, particleProg = 0;
     MeshUniforms mu{};
     GLint shadowLvp = -1;
+    float shadowTexelMetres = 0.03f; ///< one shadow-map texel in the world (last ShadowMatrix)
+    float shadowDepthMetres = 100;   ///< depth range of the shadow map's projection
     GLuint instanceVbo = 0;
     size_t instanceBytes = 0;
     GLuint shadowFbo = 0, shadowTex = 0;

@@ -22,6 +22,8 @@ Mat4 SceneRenderer::Impl::ShadowMatrix(const Camera& cam, const Light& light) {
     center += Vec3(glm::inverse(view) * snapped) - Vec3(glm::inverse(view) * lc);
     view = glm::lookAt(center - dir * (radius * 3), center, up);
     const Mat4 proj = glm::ortho(-radius, radius, -radius, radius, 0.1f, radius * 6);
+    shadowTexelMetres = texel;
+    shadowDepthMetres = radius * 6 - 0.1f;
     return proj * view;
 }
 

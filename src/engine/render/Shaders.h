@@ -14,6 +14,7 @@ layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
+uniform float uShadowNormalOffset;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -26,7 +27,9 @@ void main() {
     vNormal = normalize(transpose(inverse(mat3(m))) * aNormal);
     vUv = aUv;
     vColor = aColor;
-    vShadow = uLightViewProj * w;
+    // Looked up a little off the surface, along its normal: no self-shadowing stripes,
+    // with a depth bias small enough that shadows stay attached to what casts them.
+    vShadow = uLightViewProj * vec4(w.xyz + vNormal * uShadowNormalOffset, 1.0);
     gl_Position = uViewProj * w;
 }
 )";
@@ -48,6 +51,7 @@ uniform int uShadows;
 uniform float uShadowStrength;
 uniform float uShadowSoft;
 uniform vec2 uShadowTexel;
+uniform float uShadowBias;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
@@ -60,17 +64,20 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 
-// Percentage-closer filtering over a 4x4 grid of hardware-filtered taps: soft edges.
+// Percentage-closer filtering over a 4x4 grid of hardware-filtered taps: soft edges. Taps
+// stay at most a texel apart, so their filtered footprints overlap into one smooth edge
+// (wider spacing shows each tap as its own offset copy of the shadow).
 float ShadowLight(vec3 n) {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
         return 1.0;
     float slope = 1.0 - clamp(dot(n, -uLightDir), 0.0, 1.0);
-    float bias = 0.0008 + 0.0025 * slope;
+    float bias = uShadowBias * (1.0 + 2.0 * slope);
+    vec2 step = uShadowTexel * min(uShadowSoft, 1.0);
     float sum = 0.0;
     for (int x = 0; x < 4; ++x)
         for (int y = 0; y < 4; ++y) {
-            vec2 o = (vec2(float(x), float(y)) - 1.5) * uShadowTexel * uShadowSoft;
+            vec2 o = (vec2(float(x), float(y)) - 1.5) * step;
             sum += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
         }
     return sum / 16.0;
