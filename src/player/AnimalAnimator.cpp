@@ -13,37 +13,37 @@ qb::Animator* AnimalAnimator::animator() const {
     return animator_.Get();
 }
 
-void AnimalAnimator::SetBool(const std::string& _hash, bool value) {
+void AnimalAnimator::SetBool(qb::NameId parameter, bool value) {
     if (qb::Animator* a = animator())
-        a->SetBool(_hash, value);
+        a->SetBool(parameter, value);
 }
 
-void AnimalAnimator::SetFloat(const std::string& _hash, float value) {
+void AnimalAnimator::SetFloat(qb::NameId parameter, float value) {
     if (qb::Animator* a = animator())
-        a->SetFloat(_hash, value);
+        a->SetFloat(parameter, value);
 }
 
-void AnimalAnimator::SetTrigger(const std::string& _hash) {
+void AnimalAnimator::SetTrigger(qb::NameId parameter) {
     if (qb::Animator* a = animator())
-        a->SetTrigger(_hash);
+        a->SetTrigger(parameter);
 }
 
 void AnimalAnimator::SetIntID(int value) {
     idInt = value;
     if (qb::Animator* a = animator())
-        a->SetInteger("IDInt", value);
+        a->SetInteger(DogAnimator::IDInt, value);
 }
 
 void AnimalAnimator::SetJump() {
     SetIntID(0);
-    SetBool("Stand", false);
-    SetTrigger("Jump");
+    SetBool(DogAnimator::Stand, false);
+    SetTrigger(DogAnimator::Jump);
 }
 
 void AnimalAnimator::SetSpring() {
     SetIntID(0);
-    SetBool("Stand", false);
-    SetTrigger("Spring");
+    SetBool(DogAnimator::Stand, false);
+    SetTrigger(DogAnimator::Spring);
 }
 
 int AnimalAnimator::AnimTag() const {
@@ -53,5 +53,11 @@ int AnimalAnimator::AnimTag() const {
 
 QB_REFLECT(AnimalAnimator, qb::Component,
            QB_FIELD(GotoSleep) QB_FIELD(jump) QB_FIELD(idInt) QB_FIELD(tired) QB_FIELD(isMount)
-               QB_OP(SetBool) QB_OP(SetFloat) QB_OP(SetTrigger) QB_OP(SetIntID) QB_OP(SetJump)
+               // The by-name forms: scripts and content call these with a parameter name.
+               .Op("SetBool", static_cast<void (AnimalAnimator::*)(const qb::HashedName&, bool)>(
+                                  &AnimalAnimator::SetBool))
+               .Op("SetFloat", static_cast<void (AnimalAnimator::*)(const qb::HashedName&, float)>(
+                                   &AnimalAnimator::SetFloat))
+               .Op("SetTrigger", static_cast<void (AnimalAnimator::*)(const qb::HashedName&)>(
+                                     &AnimalAnimator::SetTrigger)) QB_OP(SetIntID) QB_OP(SetJump)
                    QB_OP(SetSpring));

@@ -2,13 +2,13 @@
 // AnimalAnimator: the one door through which game code drives the dog's animator (named
 // parameters, the current state's tag) and the counters its state behaviours share.
 //
-// The dog's animator controller must offer the parameters "Move", "Stand", "MoveSpeed",
-// "Horizontal", "Vertical", "IDInt", "Jump", "Spring", "Attack", "Horn", "Pick", "Eat",
-// "Sleep", "Happy", "Swim", "Drive" and "Death", and tag its states "Idle", "Attack" and
-// "Attack Melee" where the sleep logic and the bite look for them.
+// The dog's animator controller must offer the parameters and state tags named in
+// player/DogAnimatorNames.h (game code passes those constants, never a string).
 #include "engine/animation/Animator.h"
 #include "engine/core/Component.h"
+#include "engine/core/NameId.h"
 #include "engine/core/Ref.h"
+#include "player/DogAnimatorNames.h"
 
 #include <string>
 
@@ -28,9 +28,13 @@ public:
     void Awake() override;
 
     // --- Parameters -------------------------------------------------------------------------
-    void SetBool(const std::string& _hash, bool value);
-    void SetFloat(const std::string& _hash, float value);
-    void SetTrigger(const std::string& _hash);
+    void SetBool(qb::NameId parameter, bool value);
+    void SetFloat(qb::NameId parameter, float value);
+    void SetTrigger(qb::NameId parameter);
+    /// The same by name, for scripts (the name is hashed when the call is read).
+    void SetBool(const qb::HashedName& parameter, bool value) { SetBool(parameter.id(), value); }
+    void SetFloat(const qb::HashedName& parameter, float value) { SetFloat(parameter.id(), value); }
+    void SetTrigger(const qb::HashedName& parameter) { SetTrigger(parameter.id()); }
     /// idInt = value, then the animator int "IDInt" = value.
     void SetIntID(int value);
     /// SetIntID(0); "Stand" = false; trigger "Jump".
@@ -40,7 +44,7 @@ public:
 
     // --- Queries ----------------------------------------------------------------------------
     /// Tag hash of the current state on layer 0 (0 without an animator or a state). Compare
-    /// with qb::Animator::StringToHash("Attack") and the like.
+    /// with the hash() of a DogAnimator tag constant.
     int AnimTag() const;
 
     // --- Properties (writing IDInt does not touch the animator) ----------------------------

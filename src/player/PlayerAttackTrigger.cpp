@@ -9,11 +9,6 @@
 #include "player/DogContacts.h"
 #include "player/PlayerMoveController.h"
 
-namespace {
-const int kAttackTag = qb::Animator::StringToHash("Attack");
-const int kAttackMeleeTag = qb::Animator::StringToHash("Attack Melee");
-} // namespace
-
 void PlayerAttackTrigger::Start() {
     if (!myAnimal)
         myAnimal = GetComponentInParent<PlayerMoveController>();
@@ -47,7 +42,7 @@ void PlayerAttackTrigger::GetDamaged(qb::Collider& other) {
         return;
     enemy = dynamic_cast<qb::Component*>(target);
     const int tag = playerAnimator ? playerAnimator->AnimTag() : 0;
-    if (tag != kAttackTag && tag != kAttackMeleeTag)
+    if (tag != DogAnimator::AttackTag.hash() && tag != DogAnimator::AttackMeleeTag.hash())
         return;
     PlayerMoveController* dog = myAnimal.Get();
     const qb::Vec3 from = dog ? dog->transform().position() : transform().position();

@@ -18,6 +18,7 @@
 #include "platform/touch/TouchControls.h"
 #include "player/AnimalAnimator.h"
 #include "player/DogContacts.h"
+#include "player/GameLayers.h"
 #include "player/PlayerAttackTrigger.h"
 #include "profile/PlayerPrefsKey.h"
 
@@ -84,17 +85,17 @@ void PlayerMoveController::Update() {
         Invoke("ResetCollider", JumpTime);
     }
     if (qb::ActionButton::WasReleased(2) && anim)
-        anim->SetTrigger("Attack");
+        anim->SetTrigger(DogAnimator::Attack);
     if (qb::ActionButton::WasReleased(3) && anim)
-        anim->SetTrigger("Horn");
+        anim->SetTrigger(DogAnimator::Horn);
     if (qb::ActionButton::WasReleased(4) && !IsDriving)
         if (auto* item = dynamic_cast<TouchTarget*>(itemAction.Get()); item && item->IsDrivable()) {
             IsDriving = true;
             if (qb::Rigidbody* body = rig.Get())
                 body->SetIsKinematic(true);
             if (anim) {
-                anim->SetBool("Swim", false);
-                anim->SetBool("Drive", true);
+                anim->SetBool(DogAnimator::Swim, false);
+                anim->SetBool(DogAnimator::Drive, true);
             }
             item->OpenBox();
         }
@@ -128,18 +129,18 @@ void PlayerMoveController::FixedUpdate() {
         if (body)
             body->SetVelocity(MoveVec);
         if (anim) {
-            anim->SetBool("Move", false);
+            anim->SetBool(DogAnimator::Move, false);
             if (!Jumping)
-                anim->SetBool("Stand", true);
+                anim->SetBool(DogAnimator::Stand, true);
         }
         return;
     }
     if (anim) {
-        anim->SetBool("Stand", false);
-        anim->SetBool("Move", true);
-        anim->SetFloat("MoveSpeed", y);
-        anim->SetFloat("Horizontal", x);
-        anim->SetFloat("Vertical", y);
+        anim->SetBool(DogAnimator::Stand, false);
+        anim->SetBool(DogAnimator::Move, true);
+        anim->SetFloat(DogAnimator::MoveSpeed, y);
+        anim->SetFloat(DogAnimator::Horizontal, x);
+        anim->SetFloat(DogAnimator::Vertical, y);
         anim->SetIntID(0);
     }
     // The stick's X only turns the dog (Update); Y walks it along its forward direction.
@@ -169,19 +170,19 @@ void PlayerMoveController::GiveDamage(const qb::Collision& collision, int Collis
     qb::GameObject* other = collision.gameObject;
     if (!other)
         return;
-    const std::string layer = qb::LayerMask::LayerToName(other->layer());
-    if (layer == "Firehydrant" || layer == "Reward" || layer == "Lamp") {
+    const qb::NameId layer = qb::LayerMask::LayerId(other->layer());
+    if (layer == GameLayer::Firehydrant || layer == GameLayer::Reward || layer == GameLayer::Lamp) {
         if (auto* item = other->GetComponent<TouchTarget>())
             item->OpenBox();
-    } else if (layer == "Obstacle") {
+    } else if (layer == GameLayer::Obstacle) {
         if (collision.collider)
             if (auto* audio = collision.collider->gameObject().GetComponent<qb::AudioSource>();
                 audio && !audio->isPlaying())
                 audio->Play();
-    } else if (layer == "FracturedObject") {
+    } else if (layer == GameLayer::FracturedObject) {
         if (collision.collider)
             collision.collider->SetEnabled(false);
-    } else if (layer == "Car") {
+    } else if (layer == GameLayer::Car) {
         if (CollisionState == 1)
             if (auto* car = other->GetComponent<RamTarget>())
                 car->Damage(collision);
@@ -194,10 +195,10 @@ void PlayerMoveController::GiveDamage(const qb::Collision& collision, int Collis
 void PlayerMoveController::OnTriggerEnter(qb::Collider& other) {
     if (!other.isTrigger)
         return;
-    const std::string layer = qb::LayerMask::LayerToName(other.gameObject().layer());
-    if (layer == "Water" || layer == "Boat") {
+    const qb::NameId layer = qb::LayerMask::LayerId(other.gameObject().layer());
+    if (layer == GameLayer::Water || layer == GameLayer::Boat) {
         if (AnimalAnimator* anim = playerAnimator.Get())
-            anim->SetBool("Swim", true);
+            anim->SetBool(DogAnimator::Swim, true);
         isSwim = true;
     }
 }
@@ -206,9 +207,9 @@ void PlayerMoveController::OnTriggerExit(qb::Collider& other) {
     if (!other.isTrigger)
         return;
     // Leaving a boat's volume changes nothing: the dog may still be in the water.
-    if (qb::LayerMask::LayerToName(other.gameObject().layer()) == "Water") {
+    if (qb::LayerMask::LayerId(other.gameObject().layer()) == GameLayer::Water) {
         if (AnimalAnimator* anim = playerAnimator.Get())
-            anim->SetBool("Swim", false);
+            anim->SetBool(DogAnimator::Swim, false);
         isSwim = false;
     }
 }
@@ -218,13 +219,13 @@ void PlayerMoveController::OnTriggerExit(qb::Collider& other) {
 void PlayerMoveController::Death() {
     isDeath = true;
     if (AnimalAnimator* anim = playerAnimator.Get())
-        anim->SetBool("Death", true);
+        anim->SetBool(DogAnimator::Death, true);
 }
 
 void PlayerMoveController::Revive() {
     isDeath = false;
     if (AnimalAnimator* anim = playerAnimator.Get())
-        anim->SetBool("Death", false);
+        anim->SetBool(DogAnimator::Death, false);
 }
 
 // ---- Rides, attractions, HUD actions -------------------------------------------------------
@@ -234,8 +235,8 @@ void PlayerMoveController::StopDrive() {
     if (qb::Rigidbody* body = rig.Get())
         body->SetIsKinematic(false);
     if (AnimalAnimator* anim = playerAnimator.Get()) {
-        anim->SetBool("Drive", false);
-        anim->SetBool("Swim", true); // the dog leaves the vehicle into the water
+        anim->SetBool(DogAnimator::Drive, false);
+        anim->SetBool(DogAnimator::Swim, true); // the dog leaves the vehicle into the water
     }
 }
 
@@ -266,8 +267,8 @@ void PlayerMoveController::Hide(bool IsHideControl) {
     if (body)
         body->SetVelocity(MoveVec);
     if (AnimalAnimator* anim = playerAnimator.Get()) {
-        anim->SetBool("Move", false);
-        anim->SetFloat("MoveSpeed", 0);
+        anim->SetBool(DogAnimator::Move, false);
+        anim->SetFloat(DogAnimator::MoveSpeed, 0);
     }
     if (auto* ears = GetComponent<qb::AudioListener>())
         ears->SetEnabled(false);
@@ -285,23 +286,23 @@ void PlayerMoveController::Show() {
 
 void PlayerMoveController::PlayerEat() {
     if (AnimalAnimator* anim = playerAnimator.Get())
-        anim->SetTrigger("Eat");
+        anim->SetTrigger(DogAnimator::Eat);
 }
 
 void PlayerMoveController::PlayerSleep() {
     if (AnimalAnimator* anim = playerAnimator.Get())
-        anim->SetTrigger("Sleep");
+        anim->SetTrigger(DogAnimator::Sleep);
 }
 
 void PlayerMoveController::Happy() {
     if (AnimalAnimator* anim = playerAnimator.Get())
-        anim->SetTrigger("Happy");
+        anim->SetTrigger(DogAnimator::Happy);
 }
 
 void PlayerMoveController::SetHorn() {
     AnimalAnimator* anim = playerAnimator.Get();
     if (anim)
-        anim->SetTrigger("Horn");
+        anim->SetTrigger(DogAnimator::Horn);
     PlayerAttackTrigger* mouth = playerController.Get();
     if (!mouth) {
         qb::Log::Warning("PlayerMoveController: SetHorn without a bite trigger on the dog");
@@ -309,7 +310,7 @@ void PlayerMoveController::SetHorn() {
     }
     mouth->SetLickAction();
     if (anim)
-        anim->SetBool("Pick", mouth->isHornOn);
+        anim->SetBool(DogAnimator::Pick, mouth->isHornOn);
 }
 
 SledHitch* PlayerMoveController::sled() const {
@@ -349,8 +350,8 @@ void PlayerMoveController::Jump() {
     if (JumpUp || JumpFall)
         return;
     if (AnimalAnimator* anim = playerAnimator.Get()) {
-        anim->SetBool("Stand", false);
-        anim->SetTrigger("Jump");
+        anim->SetBool(DogAnimator::Stand, false);
+        anim->SetTrigger(DogAnimator::Jump);
     }
     JumpUp = true;
 }

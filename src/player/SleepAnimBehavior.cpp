@@ -14,7 +14,7 @@ void SleepAnimBehavior::OnStateEnter(qb::Animator& animator, const qb::AnimatorS
 
     // While the transition into this state runs, the animator's current state is still the
     // one the dog comes from: an idle loop following an idle loop counts toward tiredness.
-    if (animator.GetCurrentAnimatorStateInfo(layerIndex).IsTag("Idle")) {
+    if (animator.GetCurrentAnimatorStateInfo(layerIndex).IsTag(DogAnimator::IdleTag)) {
         currentCycle_ = 0;
         dog->Tired(dog->Tired() + 1);
         if (dog->Tired() >= dog->GotoSleep && !dog->isMount) {

@@ -183,19 +183,22 @@ void Animator::WarnOnce(int hash, const std::string& text) const {
         Log::Warning(text);
 }
 
-int Animator::ParamIndex(int hash, AnimatorParameterType want, bool isGet,
-                         std::string_view name) const {
-    const std::string shown =
-        name.empty() ? "#" + std::to_string(hash) : "'" + std::string(name) + "'";
+int Animator::ParamIndex(NameId id, AnimatorParameterType want, bool isGet) const {
+    // The name is only spelt out for a warning: the lookup itself compares hashes.
+    const auto shown = [&] {
+        return id.empty() ? "#" + std::to_string(id.hash()) : "'" + std::string(id.name()) + "'";
+    };
     if (!EnsureController()) {
-        WarnOnce(0, "Animator on '" + this->name() + "' has no controller; parameter " + shown +
-                        " ignored");
+        if (!warned_.contains(0))
+            WarnOnce(0, "Animator on '" + this->name() + "' has no controller; parameter " +
+                            shown() + " ignored");
         return -1;
     }
-    const int i = controller_->FindParameter(hash);
+    const int i = controller_->FindParameter(id.hash());
     if (i < 0) {
-        WarnOnce(hash,
-                 "Animator on '" + this->name() + "': parameter " + shown + " does not exist");
+        if (!warned_.contains(id.hash()))
+            WarnOnce(id.hash(), "Animator on '" + this->name() + "': parameter " + shown() +
+                                    " does not exist");
         return -1;
     }
     using T = AnimatorParameterType;
@@ -203,79 +206,57 @@ int Animator::ParamIndex(int hash, AnimatorParameterType want, bool isGet,
     // A trigger reads like a bool.
     const bool fits = type == want || (isGet && want == T::Bool && type == T::Trigger);
     if (!fits) {
-        WarnOnce(hash,
-                 "Animator on '" + this->name() + "': parameter " + shown + " is not of that kind");
+        if (!warned_.contains(id.hash()))
+            WarnOnce(id.hash(), "Animator on '" + this->name() + "': parameter " + shown() +
+                                    " is not of that kind");
         return -1;
     }
     return i;
 }
 
-void Animator::SetBool(std::string_view n, bool v) {
-    if (int i = ParamIndex(StringToHash(n), AnimatorParameterType::Bool, false, n); i >= 0)
+void Animator::SetBool(NameId id, bool v) {
+    if (int i = ParamIndex(id, AnimatorParameterType::Bool, false); i >= 0)
         values_[size_t(i)].b = v;
 }
-void Animator::SetBool(int id, bool v) {
-    if (int i = ParamIndex(id, AnimatorParameterType::Bool, false, {}); i >= 0)
-        values_[size_t(i)].b = v;
-}
-void Animator::SetFloat(std::string_view n, float v) {
-    if (int i = ParamIndex(StringToHash(n), AnimatorParameterType::Float, false, n); i >= 0)
+void Animator::SetFloat(NameId id, float v) {
+    if (int i = ParamIndex(id, AnimatorParameterType::Float, false); i >= 0)
         values_[size_t(i)].f = v;
 }
-void Animator::SetFloat(int id, float v) {
-    if (int i = ParamIndex(id, AnimatorParameterType::Float, false, {}); i >= 0)
-        values_[size_t(i)].f = v;
-}
-void Animator::SetInteger(std::string_view n, int v) {
-    if (int i = ParamIndex(StringToHash(n), AnimatorParameterType::Int, false, n); i >= 0)
+void Animator::SetInteger(NameId id, int v) {
+    if (int i = ParamIndex(id, AnimatorParameterType::Int, false); i >= 0)
         values_[size_t(i)].i = v;
 }
-void Animator::SetInteger(int id, int v) {
-    if (int i = ParamIndex(id, AnimatorParameterType::Int, false, {}); i >= 0)
-        values_[size_t(i)].i = v;
-}
-void Animator::SetTrigger(std::string_view n) {
-    if (int i = ParamIndex(StringToHash(n), AnimatorParameterType::Trigger, false, n); i >= 0)
+void Animator::SetTrigger(NameId id) {
+    if (int i = ParamIndex(id, AnimatorParameterType::Trigger, false); i >= 0)
         values_[size_t(i)].b = true;
 }
-void Animator::SetTrigger(int id) {
-    if (int i = ParamIndex(id, AnimatorParameterType::Trigger, false, {}); i >= 0)
-        values_[size_t(i)].b = true;
-}
-void Animator::ResetTrigger(std::string_view n) {
-    if (int i = ParamIndex(StringToHash(n), AnimatorParameterType::Trigger, false, n); i >= 0)
+void Animator::ResetTrigger(NameId id) {
+    if (int i = ParamIndex(id, AnimatorParameterType::Trigger, false); i >= 0)
         values_[size_t(i)].b = false;
 }
-void Animator::ResetTrigger(int id) {
-    if (int i = ParamIndex(id, AnimatorParameterType::Trigger, false, {}); i >= 0)
-        values_[size_t(i)].b = false;
-}
-bool Animator::GetBool(std::string_view n) const {
-    const int i = ParamIndex(StringToHash(n), AnimatorParameterType::Bool, true, n);
+bool Animator::GetBool(NameId id) const {
+    const int i = ParamIndex(id, AnimatorParameterType::Bool, true);
     return i >= 0 && values_[size_t(i)].b;
 }
-bool Animator::GetBool(int id) const {
-    const int i = ParamIndex(id, AnimatorParameterType::Bool, true, {});
-    return i >= 0 && values_[size_t(i)].b;
-}
-float Animator::GetFloat(std::string_view n) const {
-    const int i = ParamIndex(StringToHash(n), AnimatorParameterType::Float, true, n);
+float Animator::GetFloat(NameId id) const {
+    const int i = ParamIndex(id, AnimatorParameterType::Float, true);
     return i >= 0 ? values_[size_t(i)].f : 0.0f;
 }
-float Animator::GetFloat(int id) const {
-    const int i = ParamIndex(id, AnimatorParameterType::Float, true, {});
-    return i >= 0 ? values_[size_t(i)].f : 0.0f;
-}
-int Animator::GetInteger(std::string_view n) const {
-    const int i = ParamIndex(StringToHash(n), AnimatorParameterType::Int, true, n);
+int Animator::GetInteger(NameId id) const {
+    const int i = ParamIndex(id, AnimatorParameterType::Int, true);
     return i >= 0 ? values_[size_t(i)].i : 0;
 }
-int Animator::GetInteger(int id) const {
-    const int i = ParamIndex(id, AnimatorParameterType::Int, true, {});
-    return i >= 0 ? values_[size_t(i)].i : 0;
+bool Animator::HasParameter(NameId id) const {
+    return EnsureController() && controller_->FindParameter(id.hash()) >= 0;
 }
-bool Animator::HasParameter(std::string_view n) const {
-    return EnsureController() && controller_->FindParameter(n) >= 0;
+bool Animator::ParameterType(NameId id, AnimatorParameterType& type) const {
+    if (!EnsureController())
+        return false;
+    const int i = controller_->FindParameter(id.hash());
+    if (i < 0)
+        return false;
+    type = controller_->parameters[size_t(i)].type;
+    return true;
 }
 int Animator::parameterCount() const {
     return EnsureController() ? int(controller_->parameters.size()) : 0;

@@ -58,24 +58,37 @@ public:
     static int StringToHash(std::string_view name) { return AnimatorStringToHash(name); }
 
     // --- Parameters (unknown names or wrong kinds log one warning per name and do nothing) ---
-    void SetBool(std::string_view name, bool value);
-    void SetBool(int id, bool value);
-    void SetFloat(std::string_view name, float value);
-    void SetFloat(int id, float value);
-    void SetInteger(std::string_view name, int value);
-    void SetInteger(int id, int value);
+    // Game code passes NameId constants (hashed at compile time, named in the warnings);
+    // the string forms hash on every call and serve scripts, tools and tests.
+    void SetBool(NameId id, bool value);
+    void SetBool(std::string_view name, bool value) { SetBool(NameId(name), value); }
+    void SetBool(int id, bool value) { SetBool(NameId::Prehashed({}, id), value); }
+    void SetFloat(NameId id, float value);
+    void SetFloat(std::string_view name, float value) { SetFloat(NameId(name), value); }
+    void SetFloat(int id, float value) { SetFloat(NameId::Prehashed({}, id), value); }
+    void SetInteger(NameId id, int value);
+    void SetInteger(std::string_view name, int value) { SetInteger(NameId(name), value); }
+    void SetInteger(int id, int value) { SetInteger(NameId::Prehashed({}, id), value); }
     /// Sets a trigger: it stays set until a transition that tests it fires, or ResetTrigger.
-    void SetTrigger(std::string_view name);
-    void SetTrigger(int id);
-    void ResetTrigger(std::string_view name);
-    void ResetTrigger(int id);
-    bool GetBool(std::string_view name) const;
-    bool GetBool(int id) const;
-    float GetFloat(std::string_view name) const;
-    float GetFloat(int id) const;
-    int GetInteger(std::string_view name) const;
-    int GetInteger(int id) const;
-    bool HasParameter(std::string_view name) const;
+    void SetTrigger(NameId id);
+    void SetTrigger(std::string_view name) { SetTrigger(NameId(name)); }
+    void SetTrigger(int id) { SetTrigger(NameId::Prehashed({}, id)); }
+    void ResetTrigger(NameId id);
+    void ResetTrigger(std::string_view name) { ResetTrigger(NameId(name)); }
+    void ResetTrigger(int id) { ResetTrigger(NameId::Prehashed({}, id)); }
+    bool GetBool(NameId id) const;
+    bool GetBool(std::string_view name) const { return GetBool(NameId(name)); }
+    bool GetBool(int id) const { return GetBool(NameId::Prehashed({}, id)); }
+    float GetFloat(NameId id) const;
+    float GetFloat(std::string_view name) const { return GetFloat(NameId(name)); }
+    float GetFloat(int id) const { return GetFloat(NameId::Prehashed({}, id)); }
+    int GetInteger(NameId id) const;
+    int GetInteger(std::string_view name) const { return GetInteger(NameId(name)); }
+    int GetInteger(int id) const { return GetInteger(NameId::Prehashed({}, id)); }
+    bool HasParameter(NameId id) const;
+    bool HasParameter(std::string_view name) const { return HasParameter(NameId(name)); }
+    /// The kind of parameter `id`, or false when the controller has none of that name.
+    bool ParameterType(NameId id, AnimatorParameterType& type) const;
     int parameterCount() const;
 
     // --- States ---------------------------------------------------------------------------
@@ -154,7 +167,7 @@ private:
     bool EnsureController() const;
     void Initialise(std::shared_ptr<AnimatorController> c, std::string path) const;
     void ResetToDefaults() const;
-    int ParamIndex(int hash, AnimatorParameterType want, bool isGet, std::string_view name) const;
+    int ParamIndex(NameId id, AnimatorParameterType want, bool isGet) const;
     void WarnOnce(int hash, const std::string& text) const;
 
     AnimatorStateInfo Info(int layer, int state, double time) const;

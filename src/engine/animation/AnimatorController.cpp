@@ -6,7 +6,6 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
 
-#include <array>
 #include <cmath>
 #include <set>
 
@@ -14,25 +13,8 @@ namespace qb {
 
 // ---- Hash ------------------------------------------------------------------------------------
 
-namespace {
-constexpr std::array<uint32_t, 256> MakeCrcTable() {
-    std::array<uint32_t, 256> t{};
-    for (uint32_t i = 0; i < 256; ++i) {
-        uint32_t c = i;
-        for (int k = 0; k < 8; ++k)
-            c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-        t[i] = c;
-    }
-    return t;
-}
-constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
-} // namespace
-
 int AnimatorStringToHash(std::string_view name) {
-    uint32_t c = 0xFFFFFFFFu;
-    for (unsigned char ch : name)
-        c = kCrcTable[(c ^ ch) & 0xFF] ^ (c >> 8);
-    return static_cast<int>(c ^ 0xFFFFFFFFu);
+    return HashName(name);
 }
 
 // ---- Lookups ----------------------------------------------------------------------------------
@@ -42,6 +24,19 @@ int AnimatorController::FindParameter(int nameHash) const {
         if (parameters[i].nameHash == nameHash)
             return int(i);
     return -1;
+}
+
+std::string AnimatorController::CheckParameter(NameId name, AnimatorParameterType type) const {
+    static constexpr const char* kKinds[] = {"a bool", "a float", "an int", "a trigger"};
+    const std::string shown = "'" + std::string(name.name()) + "'";
+    const int i = FindParameter(name.hash());
+    if (i < 0)
+        return "no parameter named " + shown + " (declare it under \"parameters\" as " +
+               kKinds[int(type)] + ")";
+    if (parameters[size_t(i)].type != type)
+        return "parameter " + shown + " is " + kKinds[int(parameters[size_t(i)].type)] +
+               "; this needs " + kKinds[int(type)];
+    return {};
 }
 
 int AnimatorController::FindState(int layer, int hash) const {
@@ -342,6 +337,10 @@ struct ControllerReader {
             def.fields = std::make_shared<const Json>(std::move(fields));
             for (auto& d : ctx.deferred)
                 d();
+            // Names in the fields (a parameter to drive) must exist in this controller.
+            const auto& behaviour = static_cast<const StateMachineBehaviour&>(*probe);
+            if (std::string wrong = behaviour.CheckController(c); !wrong.empty())
+                Fail(at, "behaviour '" + type + "': " + wrong);
             out.push_back(std::move(def));
         }
     }

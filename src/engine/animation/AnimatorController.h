@@ -49,6 +49,7 @@
 // and what was expected; nothing of it is used.
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Math.h"
+#include "engine/core/NameId.h"
 
 #include <memory>
 #include <string>
@@ -58,7 +59,8 @@
 namespace qb {
 
 /// The one name hash of the animator: state names, full paths, tags and parameter names all
-/// go through it (CRC-32 of the UTF-8 bytes, as a signed int; "" hashes to 0).
+/// go through it (CRC-32 of the UTF-8 bytes, as a signed int; "" hashes to 0): the same as
+/// HashName, so a NameId constant's hash() is what the animator compares.
 int AnimatorStringToHash(std::string_view name);
 
 enum class AnimatorParameterType { Bool, Float, Int, Trigger };
@@ -162,6 +164,9 @@ public:
     }
     /// State of layer `layer` whose short name or full path hashes to `hash`, or -1.
     int FindState(int layer, int hash) const;
+    /// "" when the controller has a parameter `name` of kind `type`; otherwise what is
+    /// wrong, for a content error (behaviours check the parameter names in their fields).
+    std::string CheckParameter(NameId name, AnimatorParameterType type) const;
 };
 
 } // namespace qb

@@ -27,6 +27,11 @@ struct AnimatorStateInfo {
         return h != 0 && (h == shortNameHash || h == fullPathHash);
     }
     bool IsTag(std::string_view tag) const { return AnimatorStringToHash(tag) == tagHash; }
+    /// The same tests with a name hashed once (a constant, or a name read from content).
+    bool IsName(NameId name) const {
+        return name.hash() != 0 && (name.hash() == shortNameHash || name.hash() == fullPathHash);
+    }
+    bool IsTag(NameId tag) const { return tag.hash() == tagHash; }
     /// Same as fullPathHash.
     int nameHash() const { return fullPathHash; }
     bool valid() const { return fullPathHash != 0; }

@@ -47,6 +47,12 @@ public:
     /// `stateMachinePathHash` is the hash of the machine's full path ("Base Layer.Idles").
     virtual void OnStateMachineEnter(Animator& /*animator*/, int /*stateMachinePathHash*/) {}
     virtual void OnStateMachineExit(Animator& /*animator*/, int /*stateMachinePathHash*/) {}
+    /// Called once with the loaded field values when the controller file is read: returns ""
+    /// or what is wrong with the fields for this controller (a parameter it lacks). A
+    /// non-empty answer refuses the file with that message at the behaviour's location.
+    virtual std::string CheckController(const AnimatorController& /*controller*/) const {
+        return {};
+    }
 };
 
 } // namespace qb

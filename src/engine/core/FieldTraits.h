@@ -8,6 +8,7 @@
 // Json is only declared here: field readers use the few calls of qb::json below, and the
 // sources that walk whole documents include engine/core/Json.h for the parser itself.
 #include "engine/core/Math.h"
+#include "engine/core/NameId.h"
 #include "engine/core/Ref.h"
 
 #include <charconv>
@@ -219,6 +220,21 @@ template <> struct FieldTraits<std::string> {
     static std::string ToString(const std::string& v) { return v; }
     static bool FromString(std::string& v, std::string_view s, const PathResolver&) {
         v = Unquote(s);
+        return true;
+    }
+};
+
+/// A name read from content (an animator parameter, a layer): hashed once, when it loads.
+template <> struct FieldTraits<HashedName> {
+    static constexpr FieldKind kind = FieldKind::String;
+    static void FromJson(HashedName& v, const Json& j, LoadContext& c) {
+        if (!json::IsString(j))
+            c.Fail("expected a string");
+        v = HashedName(json::String(j));
+    }
+    static std::string ToString(const HashedName& v) { return v.str(); }
+    static bool FromString(HashedName& v, std::string_view s, const PathResolver&) {
+        v = HashedName(Unquote(s));
         return true;
     }
 };

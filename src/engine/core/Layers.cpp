@@ -13,6 +13,8 @@ LayerTable::LayerTable() {
     names_[5] = "UI";
     tags_ = {"Untagged",   "Respawn", "Finish",        "EditorOnly",
              "MainCamera", "Player",  "GameController"};
+    for (int i = 0; i < 32; ++i)
+        hashes_[size_t(i)] = HashName(names_[size_t(i)]);
 }
 
 int LayerTable::NameToLayer(std::string_view name) const {
@@ -24,12 +26,22 @@ int LayerTable::NameToLayer(std::string_view name) const {
     return -1;
 }
 
+int LayerTable::NameToLayer(NameId name) const {
+    if (name.hash() == 0)
+        return -1;
+    for (int i = 0; i < 32; ++i)
+        if (hashes_[size_t(i)] == name.hash())
+            return i;
+    return -1;
+}
+
 const std::string& LayerTable::LayerToName(int layer) const {
     return names_[layer & 31];
 }
 
 void LayerTable::SetName(int layer, std::string name) {
     names_[layer & 31] = std::move(name);
+    hashes_[layer & 31] = HashName(names_[layer & 31]);
 }
 
 uint32_t LayerTable::GetMask(std::initializer_list<std::string_view> names) const {
@@ -72,6 +84,12 @@ bool LayerTable::HasTag(std::string_view tag) const {
 
 int LayerMask::NameToLayer(std::string_view name) {
     return Engine::Current()->layers().NameToLayer(name);
+}
+int LayerMask::NameToLayer(NameId name) {
+    return Engine::Current()->layers().NameToLayer(name);
+}
+NameId LayerMask::LayerId(int layer) {
+    return Engine::Current()->layers().LayerId(layer);
 }
 std::string LayerMask::LayerToName(int layer) {
     return Engine::Current()->layers().LayerToName(layer);

@@ -10,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/Collider.h"
 #include "world/QuestMessage.h"
+#include "world/WorldAnimatorNames.h"
 #include "world/WorldMath.h"
 
 QB_REFLECT(GlobalFlock, qb::Component,
@@ -24,7 +25,7 @@ QB_REFLECT(Flock, qb::Component,
 namespace {
 void SetFly(qb::GameObject& bird, bool on) {
     for (qb::Animator* a : bird.GetComponentsInChildren<qb::Animator>(true))
-        a->SetBool("Fly", on);
+        a->SetBool(PigeonAnimator::Fly, on);
 }
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/view/Renderer.h"
 #include "platform/energybar/EnergyBar.h"
+#include "world/WorldAnimatorNames.h"
 #include "world/animals/SceneWildAnimalAction.h"
 
 #include <algorithm>
@@ -44,7 +45,8 @@ void HitFlash::Update() {
     }
     flashLeft_ = std::max(0.0f, flashLeft_ - dt);
     const qb::Animator* a = anim_.Get();
-    const bool hit = flashLeft_ > 0 || (a && a->GetCurrentAnimatorStateInfo(0).IsTag("Damaged"));
+    const bool hit = flashLeft_ > 0 ||
+                     (a && a->GetCurrentAnimatorStateInfo(0).IsTag(WildAnimalAnimator::DamagedTag));
     if (hit != flashing_)
         Apply(hit);
     if (recoil_ > 0) {

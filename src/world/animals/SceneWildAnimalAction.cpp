@@ -12,8 +12,10 @@
 #include "hud/GameHud.h"
 #include "platform/energybar/EnergyBar.h"
 #include "platform/navmarkers/NavMarkers.h"
+#include "player/GameLayers.h"
 #include "player/Player.h"
 #include "world/QuestMessage.h"
+#include "world/WorldAnimatorNames.h"
 #include "world/WorldMath.h"
 #include "world/animals/SpawnAnimals.h"
 
@@ -73,7 +75,7 @@ void SceneWildAnimalAction::SetState(qb::Ref<qb::GameObject> _trans, State _stat
     switch (_state) {
     case State::Evade:
         if (a)
-            a->SetBool("Run", true);
+            a->SetBool(WildAnimalAnimator::Run, true);
         evadeTransform = _trans;
         if (ag) {
             ag->SetEnabled(true);
@@ -87,7 +89,7 @@ void SceneWildAnimalAction::SetState(qb::Ref<qb::GameObject> _trans, State _stat
         if (qb::GameObject* t = _trans.Get())
             playerBlood = t->transform().root()->gameObject().GetComponentInChildren<Player>(true);
         if (a)
-            a->SetBool("Run", true);
+            a->SetBool(WildAnimalAnimator::Run, true);
         if (ag) {
             ag->SetEnabled(true);
             ag->SetIsStopped(false);
@@ -98,7 +100,7 @@ void SceneWildAnimalAction::SetState(qb::Ref<qb::GameObject> _trans, State _stat
         break;
     case State::Nono:
         if (a)
-            a->SetBool("Run", false);
+            a->SetBool(WildAnimalAnimator::Run, false);
         if (ag && ag->enabled()) {
             ag->SetIsStopped(true);
             ag->SetEnabled(false);
@@ -118,7 +120,7 @@ qb::Vec3 SceneWildAnimalAction::FlightTarget() {
     const float dt = qb::Time::fixedDeltaTime();
     const auto stepVector = [&] { return (pos - from->transform().position()) * evadeSpeed * dt; };
     qb::Vec3 candidate = pos + stepVector();
-    const int enemy = gameObject().engine().layers().NameToLayer("Enemy");
+    const int enemy = gameObject().engine().layers().NameToLayer(GameLayer::Enemy);
     const uint32_t mask = enemy >= 0 ? ~(1u << enemy) : qb::Physics::kAllLayers;
     for (int probe = 0; probe < kMaxFlightProbes; ++probe) {
         candidate.y = pos.y;
@@ -168,7 +170,7 @@ void SceneWildAnimalAction::ChaseStep() {
         if (glm::length(flat) > 1e-4f)
             transform().SetRotation(world::LookRotation(flat));
         if (a)
-            a->SetBool("Run", false);
+            a->SetBool(WildAnimalAnimator::Run, false);
         if (ag && ag->enabled())
             ag->SetIsStopped(true);
         Player* dog = playerBlood.Get();
@@ -181,20 +183,21 @@ void SceneWildAnimalAction::ChaseStep() {
             }
             return;
         }
-        const bool attacking = a && (a->GetCurrentAnimatorStateInfo(0).IsTag("Attack") ||
-                                     a->GetNextAnimatorStateInfo(0).IsTag("Attack"));
+        const bool attacking =
+            a && (a->GetCurrentAnimatorStateInfo(0).IsTag(WildAnimalAnimator::AttackTag) ||
+                  a->GetNextAnimatorStateInfo(0).IsTag(WildAnimalAnimator::AttackTag));
         if (attacking)
             return;
         isTakingAttack = true;
         InvokeFn("AttackWindow", attackDelay, [this] { isTakingAttack = false; });
         if (a)
-            a->SetTrigger("Attack");
+            a->SetTrigger(WildAnimalAnimator::Attack);
         if (dog)
             dog->GetDamaged(damageMultiplier * attackStrength);
     } else if (ag && ag->enabled() && ag->isStopped()) {
         ag->SetIsStopped(false);
         if (a)
-            a->SetBool("Run", true);
+            a->SetBool(WildAnimalAnimator::Run, true);
     }
 }
 
@@ -211,7 +214,7 @@ void SceneWildAnimalAction::getDamaged(DamageValues& DV) {
         isTakingDamage = true;
         InvokeFn("DamageWindow", damageDelay, [this] { isTakingDamage = false; });
         if (qb::Animator* a = anim.Get())
-            a->SetTrigger("Damaged");
+            a->SetTrigger(WildAnimalAnimator::Damaged);
         return;
     }
     Die();
@@ -220,14 +223,14 @@ void SceneWildAnimalAction::getDamaged(DamageValues& DV) {
 void SceneWildAnimalAction::Die() {
     qb::Animator* a = anim.Get();
     if (a)
-        a->SetBool("Run", false);
+        a->SetBool(WildAnimalAnimator::Run, false);
     if (qb::NavMeshAgent* ag = agent.Get(); ag && ag->enabled()) {
         ag->SetIsStopped(true);
         ag->SetEnabled(false);
     }
     Death = true;
     if (a)
-        a->SetTrigger("Death");
+        a->SetTrigger(WildAnimalAnimator::Death);
     SendQuestMessage(gameObject());
     if (auto* marker = gameObject().GetComponentInChildren<qb::NavMarkerElement>(true))
         marker->gameObject().SetActive(false);

@@ -5,8 +5,10 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
 #include "engine/view/Renderer.h"
+#include "player/DogAnimatorNames.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <numbers>
@@ -21,13 +23,30 @@ namespace {
 
 constexpr float kTau = 2 * std::numbers::pi_v<float>;
 
-bool AnyName(const AnimatorStateInfo& s, std::initializer_list<const char*> names) {
-    return std::any_of(names.begin(), names.end(), [&](const char* n) { return s.IsName(n); });
+template <size_t N> bool AnyName(const AnimatorStateInfo& s, const std::array<NameId, N>& names) {
+    return std::any_of(names.begin(), names.end(), [&](NameId n) { return s.IsName(n); });
 }
 
-bool Param(const Animator& a, const char* name) {
+bool Param(const Animator& a, NameId name) {
     return a.HasParameter(name) && a.GetBool(name);
 }
+
+// State names each pose answers to (controllers name their states differently), hashed by
+// the compiler: the pose is chosen every frame.
+template <class... S> constexpr std::array<NameId, sizeof...(S)> Names(S... names) {
+    return {NameId(names)...};
+}
+constexpr auto kDeadStates = Names("Death", "Dead", "Die");
+constexpr auto kBiteStates = Names("Attack", "Bite");
+constexpr auto kSleepStates =
+    Names("Sleep", "Sleeping", "SleepLoop", "Sleep Loop", "LieDown", "Lie Down", "Lie");
+constexpr auto kEatStates = Names("Eat", "Eating", "Drink");
+constexpr auto kWagStates = Names("Happy", "Wag", "Bark", "Horn");
+constexpr auto kJumpStates =
+    Names("Jump", "Spring", "JumpUp", "Jump Up", "Fall", "Falling", "JumpLoop", "Jump Loop");
+constexpr auto kSwimStates = Names("Swim", "Swimming");
+constexpr auto kRunStates = Names("Run", "Running", "Gallop");
+constexpr auto kWalkStates = Names("Walk", "Walking", "Trot");
 
 Color Mix(Color a, Color b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, 1};
@@ -63,27 +82,29 @@ const char* DogModel::PoseName(Pose p) {
 
 DogModel::Pose DogModel::ChoosePose(const Animator& a) {
     const AnimatorStateInfo s = a.GetCurrentAnimatorStateInfo(0);
-    if (Param(a, "Death") || AnyName(s, {"Death", "Dead", "Die"}))
+    if (Param(a, DogAnimator::Death) || AnyName(s, kDeadStates))
         return Pose::Dead;
-    if (s.IsTag("Attack") || s.IsTag("Attack Melee") || AnyName(s, {"Attack", "Bite"}))
+    if (s.IsTag(DogAnimator::AttackTag) || s.IsTag(DogAnimator::AttackMeleeTag) ||
+        AnyName(s, kBiteStates))
         return Pose::Bite;
-    if (AnyName(s, {"Sleep", "Sleeping", "SleepLoop", "Sleep Loop", "LieDown", "Lie Down", "Lie"}))
+    if (AnyName(s, kSleepStates))
         return Pose::Sleep;
-    if (AnyName(s, {"Eat", "Eating", "Drink"}))
+    if (AnyName(s, kEatStates))
         return Pose::Eat;
-    if (AnyName(s, {"Happy", "Wag", "Bark", "Horn"}))
+    if (AnyName(s, kWagStates))
         return Pose::Wag;
-    if (AnyName(
-            s, {"Jump", "Spring", "JumpUp", "Jump Up", "Fall", "Falling", "JumpLoop", "Jump Loop"}))
+    if (AnyName(s, kJumpStates))
         return Pose::Jump;
-    if (Param(a, "Swim") || AnyName(s, {"Swim", "Swimming"}))
+    if (Param(a, DogAnimator::Swim) || AnyName(s, kSwimStates))
         return Pose::Swim;
-    if (AnyName(s, {"Run", "Running", "Gallop"}))
+    if (AnyName(s, kRunStates))
         return Pose::Run;
-    if (AnyName(s, {"Walk", "Walking", "Trot"}))
+    if (AnyName(s, kWalkStates))
         return Pose::Walk;
-    if (Param(a, "Move")) {
-        const float speed = a.HasParameter("MoveSpeed") ? std::abs(a.GetFloat("MoveSpeed")) : 1.0f;
+    if (Param(a, DogAnimator::Move)) {
+        const float speed = a.HasParameter(DogAnimator::MoveSpeed)
+                                ? std::abs(a.GetFloat(DogAnimator::MoveSpeed))
+                                : 1.0f;
         return speed > 0.6f ? Pose::Run : Pose::Walk;
     }
     return Pose::Idle;
@@ -344,7 +365,7 @@ void DogModel::LateUpdate() {
     Pose next = a ? ChoosePose(*a) : Pose::Idle;
     if (previewPose >= 0 && previewPose <= int(Pose::Dead))
         next = Pose(previewPose);
-    carrying_ = a && Param(*a, "Pick");
+    carrying_ = a && Param(*a, DogAnimator::Pick);
     if (next != pose_) {
         pose_ = next;
         poseTime_ = 0;

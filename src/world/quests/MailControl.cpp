@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/ui/Graphic.h"
 #include "world/QuestMessage.h"
+#include "world/WorldAnimatorNames.h"
 
 QB_REFLECT(MailControl, qb::Component,
            QB_FIELD(IsPlay) QB_FIELD(MailBoxAni) QB_FIELD(Mail) QB_FIELD(MailPanel)
@@ -16,7 +17,7 @@ void MailControl::OnTriggerEnter(qb::Collider& other) {
         return;
     IsPlay = true;
     if (qb::Animator* a = MailBoxAni.Get())
-        a->SetTrigger("Open");
+        a->SetTrigger(MailboxAnimator::Open);
     if (qb::GameObject* m = Mail.Get())
         m->SetActive(true);
     Invoke("DelayShowMail", 2);

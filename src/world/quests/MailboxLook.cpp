@@ -4,6 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Time.h"
+#include "world/WorldAnimatorNames.h"
 
 #include <algorithm>
 
@@ -13,7 +14,8 @@ QB_REFLECT(MailboxLook, qb::Component,
 
 void MailboxLook::LateUpdate() {
     auto* animator = GetComponent<qb::Animator>();
-    const bool open = animator && animator->GetCurrentAnimatorStateInfo(0).IsName("Open");
+    const bool open =
+        animator && animator->GetCurrentAnimatorStateInfo(0).IsName(MailboxAnimator::OpenState);
     const float target = open ? 1.0f : 0.0f;
     openness += (target - openness) * std::min(1.0f, ease * qb::Time::deltaTime());
     if (qb::GameObject* l = lid.Get())

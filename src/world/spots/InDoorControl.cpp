@@ -6,6 +6,7 @@
 #include "engine/physics/Collider.h"
 #include "hud/GameHud.h"
 #include "world/QuestMessage.h"
+#include "world/WorldAnimatorNames.h"
 #include "world/toys/ScenePitchingMachineAction.h"
 
 QB_REFLECT(InDoorControl, qb::Component,
@@ -38,7 +39,7 @@ void InDoorControl::OnTriggerExit(qb::Collider& other) {
 void InDoorControl::StartAction() {
     IsPlay = true;
     if (qb::Animator* anim = AniSet.Get())
-        anim->SetTrigger("Play");
+        anim->SetTrigger(SpotAnimator::Play);
     if (ScenePitchingMachineAction* machine = PitchingMachine.Get())
         machine->Pitch();
     SendQuestMessage(gameObject());

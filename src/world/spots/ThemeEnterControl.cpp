@@ -10,6 +10,7 @@
 #include "player/PlayerMoveController.h"
 #include "sound/AudioManager.h"
 #include "world/QuestMessage.h"
+#include "world/WorldAnimatorNames.h"
 
 QB_REFLECT(ThemeEnterControl, qb::Component,
            QB_FIELD(IsAutoExit) QB_FIELD(IsHideControl) QB_FIELD(IsPlay) QB_FIELD(AniSet)
@@ -63,7 +64,7 @@ void ThemeEnterControl::Enter() {
 
 void ThemeEnterControl::Exit() {
     if (qb::Animator* button = ButtonAni.Get())
-        button->SetTrigger("Press");
+        button->SetTrigger(SpotAnimator::Press);
     if (AudioManager* audio = AudioManager::main.Get())
         audio->PlayButtonSound();
     InvokeFn("DelayExit", kExitDelay, [this] { DelayExit(); });
