@@ -9,8 +9,8 @@ dir="build/test-$( [ "$sanitize" = ON ] && echo asan || echo debug )"
 werror="${QB_WERROR:-OFF}"
 # QB_WEB_DIR: a browser build (tools/web.sh) to test in Chromium as well; unset, skipped.
 cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DQB_SANITIZE="$sanitize" -DQB_WERROR="$werror" \
-  -DQB_WEB_DIR="${QB_WEB_DIR:-}" >/dev/null
-cmake --build "$dir"
+  -DQB_WEB_DIR="${QB_WEB_DIR:-}" --log-level=WARNING >/dev/null
+cmake --build "$dir" -- --quiet | { grep -vx "ninja: no work to do." || true; }
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=0}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
 # Tests run headless: no window, no sound card, no network, a fresh settings file.

@@ -1,6 +1,7 @@
 // The player's profile: defaults, clamps, the level table, coins, dog choice and first run.
 #include "TestEngine.h"
 
+#include "engine/core/StrCat.h"
 #include "profile/PlayerPrefsKey.h"
 
 #include <climits>
@@ -96,11 +97,11 @@ TEST_F(ProfileTest, PlayerChangeStoresFirstThenTellsListenersInOrder) {
     PlayerPrefsKey::PlayerChange(4);
     EXPECT_EQ(Settings::GetInt("CurrentDog", 0), 4) << "no listener: only the key";
     int a = PlayerPrefsKey::SubscribePlayerChange([&](int i) {
-        heard.push_back("a" + std::to_string(i) + "/" +
-                        std::to_string(Settings::GetInt("CurrentDog")));
+        heard.push_back(
+            StrCat("a", std::to_string(i), "/", std::to_string(Settings::GetInt("CurrentDog"))));
     });
     int b = PlayerPrefsKey::SubscribePlayerChange(
-        [&](int i) { heard.push_back("b" + std::to_string(i)); });
+        [&](int i) { heard.push_back(StrCat("b", std::to_string(i))); });
     PlayerPrefsKey::PlayerChange(2);
     EXPECT_EQ(heard, (std::vector<std::string>{"a2/2", "b2"}));
     PlayerPrefsKey::UnsubscribePlayerChange(a);

@@ -51,6 +51,12 @@ void Put32(std::vector<uint8_t>& o, uint32_t v) {
     for (int i = 0; i < 4; ++i)
         o.push_back(uint8_t(v >> (8 * i)));
 }
+/// A chunk's four-letter name (byte by byte: an initializer-list insert here draws GCC 12's
+/// false -Wstringop-overflow in optimised builds).
+void PutTag(std::vector<uint8_t>& o, const char (&tag)[5]) {
+    for (int i = 0; i < 4; ++i)
+        o.push_back(uint8_t(tag[i]));
+}
 constexpr uint16_t kFormatPcm = 1, kFormatFloat = 3, kFormatExtensible = 0xFFFE;
 } // namespace
 
@@ -191,9 +197,10 @@ std::vector<uint8_t> AudioClip::EncodeWav16() const {
     std::vector<uint8_t> o;
     const uint32_t dataBytes = uint32_t(data_.size() * 2);
     o.reserve(44 + dataBytes);
-    o.insert(o.end(), {'R', 'I', 'F', 'F'});
+    PutTag(o, "RIFF");
     Put32(o, 36 + dataBytes);
-    o.insert(o.end(), {'W', 'A', 'V', 'E', 'f', 'm', 't', ' '});
+    PutTag(o, "WAVE");
+    PutTag(o, "fmt ");
     Put32(o, 16);
     Put16(o, kFormatPcm);
     Put16(o, uint16_t(channels_));
@@ -201,7 +208,7 @@ std::vector<uint8_t> AudioClip::EncodeWav16() const {
     Put32(o, uint32_t(frequency_ * channels_ * 2));
     Put16(o, uint16_t(channels_ * 2));
     Put16(o, 16);
-    o.insert(o.end(), {'d', 'a', 't', 'a'});
+    PutTag(o, "data");
     Put32(o, dataBytes);
     for (float v : data_) {
         // The same scale as decoding (÷ 32768), so a round trip is within half a step.

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Json.h"
 #include "engine/core/ShortestFloat.h"
+#include "engine/core/StrCat.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -158,8 +159,8 @@ void FieldTraits<Color>::FromJson(Color& v, const Json& j, LoadContext& c) {
 }
 
 std::string FieldTraits<Color>::ToString(const Color& v) {
-    return "(" + FormatFloat(v.r) + ", " + FormatFloat(v.g) + ", " + FormatFloat(v.b) + ", " +
-           FormatFloat(v.a) + ")";
+    return StrCat("(", FormatFloat(v.r), ", ", FormatFloat(v.g), ", ", FormatFloat(v.b), ", ",
+                  FormatFloat(v.a), ")");
 }
 
 bool FieldTraits<Color>::FromString(Color& v, std::string_view s, const PathResolver&) {

@@ -15,6 +15,7 @@
 #include "engine/core/ScriptArgs.h"
 #include "engine/core/ScriptTargets.h"
 #include "engine/core/Settings.h"
+#include "engine/core/StrCat.h"
 
 #include <cmath>
 #include <iostream>
@@ -385,8 +386,8 @@ bool ExpectEnabled(ScriptContext& ctx, const ScriptArgs& a) {
 }
 
 std::string RectText(const Rect& r) {
-    return "(" + FormatFloat(r.x) + ", " + FormatFloat(r.y) + ", " + FormatFloat(r.width) + ", " +
-           FormatFloat(r.height) + ")";
+    return StrCat("(", FormatFloat(r.x), ", ", FormatFloat(r.y), ", ", FormatFloat(r.width), ", ",
+                  FormatFloat(r.height), ")");
 }
 
 // Values the engine keeps outside components: the screen and the application.

@@ -1,4 +1,5 @@
 #include "engine/core/ShortestFloat.h"
+#include "engine/core/StrCat.h"
 
 #include <cmath>
 #include <cstdio>
@@ -15,7 +16,7 @@ std::string Layout(bool negative, const std::string& digits, int exp, bool bigIn
     const int n = int(digits.size());
     std::string sci = digits.substr(0, 1);
     if (n > 1)
-        sci += "." + digits.substr(1);
+        sci += StrCat(".", std::string_view(digits).substr(1));
     char e[16];
     std::snprintf(e, sizeof e, "e%c%02d", exp < 0 ? '-' : '+', exp < 0 ? -exp : exp);
     sci += e;

@@ -10,6 +10,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/core/Script.h"
 #include "engine/core/ScriptTargets.h"
+#include "engine/core/StrCat.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
@@ -32,7 +33,7 @@ template <class T> T* Need(ScriptContext& ctx, const std::string& token, const c
         return nullptr;
     T* t = go->GetComponent<T>();
     if (!t)
-        ctx.Fail("'" + PathOf(go) + "' has no " + what);
+        ctx.Fail(StrCat("'", PathOf(go), "' has no ", what));
     return t;
 }
 
@@ -58,15 +59,16 @@ QB_SCRIPT_EXPECT(slider, [](ScriptContext& ctx, const ScriptArgs& a) {
     if (a.size() != 3)
         return ctx.Fail("usage: expect slider PATH OP VALUE");
     auto* s = Need<Slider>(ctx, a[0], "slider");
-    return s && ctx.Check("slider " + PathOf(&s->gameObject()), FormatFloat(s->value), a[1], a[2]);
+    return s && ctx.Check(StrCat("slider ", PathOf(&s->gameObject())), FormatFloat(s->value), a[1],
+                          a[2]);
 });
 
 QB_SCRIPT_EXPECT(toggle, [](ScriptContext& ctx, const ScriptArgs& a) {
     if (a.size() != 2 || (a[1] != "true" && a[1] != "false"))
         return ctx.Fail("usage: expect toggle PATH true|false");
     auto* t = Need<Toggle>(ctx, a[0], "toggle");
-    return t &&
-           ctx.Check("toggle " + PathOf(&t->gameObject()), t->isOn ? "true" : "false", "==", a[1]);
+    return t && ctx.Check(StrCat("toggle ", PathOf(&t->gameObject())), t->isOn ? "true" : "false",
+                          "==", a[1]);
 });
 
 QB_SCRIPT_EXPECT(text, [](ScriptContext& ctx, const ScriptArgs& a) {
@@ -76,7 +78,7 @@ QB_SCRIPT_EXPECT(text, [](ScriptContext& ctx, const ScriptArgs& a) {
     if (!t)
         return false;
     const std::string op = a.size() == 3 ? a[1] : "==";
-    const std::string what = "text " + PathOf(&t->gameObject());
+    const std::string what = StrCat("text ", PathOf(&t->gameObject()));
     if (op == "==" || op == "!=") {
         // Texts compare as texts: a label reading "3.0" is not "3".
         if ((t->text == Unquote(a.back())) != (op == "=="))

@@ -2,6 +2,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/StrCat.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventData.h"
@@ -403,17 +404,17 @@ void UiSystem::Release(Pointer& p, PointerEventData& e, bool canceled) {
 
 bool UiSystem::Click(GameObject& go, std::string& error) {
     if (!go.activeInHierarchy()) {
-        error = "'" + PathOf(&go) + "' is not active";
+        error = StrCat("'", PathOf(&go), "' is not active");
         return false;
     }
     if (!HasHandler<IPointerClickHandler>(go)) {
-        error = "'" + PathOf(&go) + "' has no enabled button or toggle";
+        error = StrCat("'", PathOf(&go), "' has no enabled button or toggle");
         return false;
     }
     for (Selectable* s : go.GetComponents<Selectable>())
         if (s->isActiveAndEnabled() && dynamic_cast<IPointerClickHandler*>(s) &&
             !s->IsInteractable()) {
-            error = "'" + PathOf(&go) + "' is not interactable";
+            error = StrCat("'", PathOf(&go), "' is not interactable");
             return false;
         }
     PointerEventData e;

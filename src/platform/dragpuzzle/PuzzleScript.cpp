@@ -14,6 +14,7 @@
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Script.h"
 #include "engine/core/ScriptTargets.h"
+#include "engine/core/StrCat.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/UiNavigation.h"
 #include "platform/dragpuzzle/DragPuzzle.h"
@@ -149,7 +150,7 @@ bool PuzzleCommand(ScriptContext& ctx, const ScriptArgs& a) {
         while (cols * cols < n)
             ++cols;
         for (int cell = 0; cell < n; ++cell) {
-            line += (cell % cols ? " " : "") + std::to_string(p->PieceAtCell(cell));
+            line += StrCat(cell % cols ? " " : "", std::to_string(p->PieceAtCell(cell)));
             if (cell % cols == cols - 1 || cell == n - 1) {
                 ctx.output.push_back("puzzle: " + line);
                 line.clear();

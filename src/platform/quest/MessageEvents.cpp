@@ -4,6 +4,7 @@
 #include "engine/core/Json.h"
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
+#include "engine/core/StrCat.h"
 
 namespace qb {
 
@@ -46,7 +47,7 @@ void FieldTraits<QuestMessageEntry>::FromJson(QuestMessageEntry& v, const Json& 
 std::string FieldTraits<QuestMessageEntry>::ToString(const QuestMessageEntry& v) {
     std::string s = v.message + ":" + v.parameter;
     for (const auto& value : v.values)
-        s += " " + qb::ToString(value);
+        s += qb::StrCat(" ", qb::ToString(value));
     return s;
 }
 

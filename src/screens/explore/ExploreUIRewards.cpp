@@ -2,6 +2,7 @@
 #include "ads/MobileAdsManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/StrCat.h"
 #include "engine/ui/Graphic.h"
 #include "engine/view/ParticleSystem.h"
 #include "platform/ads/AdPlatform.h"
@@ -142,7 +143,7 @@ void ExploreUI::ShowCoinParticle(int _coin, int _exp, const std::string& _tips) 
     }
     if (_exp > 0)
         if (qb::Text* exp = taskExplbl.Get())
-            exp->text = "+" + std::to_string(_exp) + "Exp";
+            exp->text = qb::StrCat("+", std::to_string(_exp), "Exp");
     if (Player* dog = Player::Instance.Get())
         dog->AddLevelExp(float(_exp));
     else

@@ -1,5 +1,6 @@
 // Stored settings: typed round trip, persistence, kill-safety and corrupt files kept aside.
 #include "TestEngine.h"
+#include "engine/core/StrCat.h"
 
 #include <csignal>
 #include <filesystem>
@@ -71,7 +72,7 @@ TEST(SettingsStore, AProcessKilledMidWriteLosesNothingItCommitted) {
         close(pipefd[0]);
         SettingsStore s(file);
         for (int i = 0;; ++i) {
-            s.SetInt("k" + std::to_string(i % 500), i);
+            s.SetInt(StrCat("k", std::to_string(i % 500)), i);
             s.SetString("last", std::to_string(i));
             // Report only after both writes have returned: they are committed.
             if (write(pipefd[1], &i, sizeof i) != sizeof i)
@@ -94,7 +95,7 @@ TEST(SettingsStore, AProcessKilledMidWriteLosesNothingItCommitted) {
     const int stored = std::stoi(s.GetString("last", "-1"));
     EXPECT_GE(stored, last);
     for (int i = std::max(0, last - 499); i <= last; ++i)
-        EXPECT_GE(s.GetInt("k" + std::to_string(i % 500), -1), i) << i;
+        EXPECT_GE(s.GetInt(StrCat("k", std::to_string(i % 500)), -1), i) << i;
 }
 
 TEST(SettingsStore, ACorruptFileIsKeptAsideAndTheStoreStartsEmpty) {
