@@ -77,6 +77,9 @@ void AudioSource::Play() {
     paused_ = false;
     main_ = Voice{clip, 0.0, 1.0f};
     mainPlaying_ = clip && clip->samples() > 0;
+    if (mainPlaying_ && !loop)
+        if (auto* audio = gameObject().engine().GetSystem<AudioSystem>())
+            audio->NoteStarted(*clip);
 }
 
 void AudioSource::Stop() {
@@ -98,6 +101,8 @@ void AudioSource::UnPause() {
 void AudioSource::PlayOneShot(std::shared_ptr<AudioClip> oneShot, float volumeScale) {
     if (!oneShot || oneShot->samples() <= 0 || !CanPlay("PlayOneShot"))
         return;
+    if (auto* audio = gameObject().engine().GetSystem<AudioSystem>())
+        audio->NoteStarted(*oneShot);
     oneShots_.push_back(Voice{std::move(oneShot), 0.0,
                               std::isfinite(volumeScale) ? std::max(0.0f, volumeScale) : 1.0f});
 }

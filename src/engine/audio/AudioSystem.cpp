@@ -15,6 +15,20 @@ QB_ENGINE_SYSTEM(AudioSystem, 950);
 
 AudioSystem::AudioSystem(Engine& engine)
     : engine_(engine), output_(std::make_unique<NullAudioOutput>()) {}
+void AudioSystem::NoteStarted(const AudioClip& clip) {
+    if (started_.size() >= 64)
+        started_.erase(started_.begin());
+    started_.push_back({nextSerial_++, clip.resourcePath(), clip.name()});
+}
+
+std::vector<AudioSystem::Started> AudioSystem::StartedSince(uint64_t serial) const {
+    std::vector<Started> out;
+    for (const Started& s : started_)
+        if (s.serial > serial)
+            out.push_back(s);
+    return out;
+}
+
 AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::SetOutput(std::unique_ptr<AudioOutput> out) {

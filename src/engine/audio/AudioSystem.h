@@ -9,10 +9,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace qb {
+
+class AudioClip;
 
 class AudioSource;
 class AudioListener;
@@ -42,6 +46,19 @@ public:
     void Remove(AudioListener* l);
     int sourceCount() const { return int(sources_.size()); }
 
+    // --- What started playing (for on-screen captions) ---------------------------------
+    /// One clip that a source began (Play of a clip that does not loop, or PlayOneShot).
+    struct Started {
+        uint64_t serial = 0;  ///< counts up from 1 over the run
+        std::string clipPath; ///< the clip's resource path ("" for clips made in code)
+        std::string clipName;
+    };
+    /// Sources call it as a clip begins.
+    void NoteStarted(const AudioClip& clip);
+    /// The clips begun after `serial` (oldest first; the last 64 are kept). Pass the last
+    /// serial seen, starting from 0.
+    std::vector<Started> StartedSince(uint64_t serial) const;
+
 private:
     Engine& engine_;
     std::unique_ptr<AudioOutput> output_;
@@ -50,6 +67,8 @@ private:
     std::vector<float> buffer_;
     double carry_ = 0; ///< output frames owed to the next frame (fraction of one)
     bool iterating_ = false;
+    std::vector<Started> started_; ///< newest last, at most 64
+    uint64_t nextSerial_ = 1;
     bool warnedNoListener_ = false;
 };
 

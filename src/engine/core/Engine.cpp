@@ -76,6 +76,7 @@ Engine::~Engine() {
 
 void Engine::SetSettings(std::unique_ptr<SettingsStore> s) {
     settings_ = std::move(s);
+    ++settingsGeneration_;
 }
 
 float Engine::FrameInterval() const {

@@ -111,6 +111,8 @@ public:
     SettingsStore& settings() { return *settings_; }
     /// Replaces the stored-settings store (scenario `prefs-file`).
     void SetSettings(std::unique_ptr<SettingsStore> s);
+    /// Counts SetSettings calls: whoever applies stored values re-reads when it changes.
+    uint64_t settingsGeneration() const { return settingsGeneration_; }
     Resources& resources() { return *resources_; }
     LayerTable& layers() { return layers_; }
     ScreenState& screen() { return screen_; }
@@ -209,6 +211,7 @@ private:
     ApplicationState app_;
     FrameStats stats_;
     std::unique_ptr<SettingsStore> settings_;
+    uint64_t settingsGeneration_ = 0;
     std::unique_ptr<Resources> resources_;
     std::unique_ptr<SceneManager> scenes_;
     std::vector<std::unique_ptr<EngineSystem>> systems_;

@@ -16,6 +16,10 @@ struct ScreenState {
     float dpi = 96;
     /// Seconds of inactivity before the device may dim; kNeverSleep keeps it awake.
     int sleepTimeout = -2;
+    /// The player's interface size: multiplies the scale of every canvas that scales with
+    /// the screen (1 as designed; a game offers a range such as 0.75-1.5). Layout reruns
+    /// each frame, so a change shows in the next frame.
+    float uiScale = 1;
     static constexpr int kNeverSleep = -1;
     static constexpr int kSystemSetting = -2;
 };
@@ -29,6 +33,9 @@ struct ApplicationState {
     bool quitRequested = false;
     /// Opens a URL with the system's opener; set by the front end. Headless: logged only.
     std::function<bool(const std::string&)> openUrl;
+    /// Switches the desktop window between full screen and a window; set by the desktop
+    /// front end (none headless, on a phone or in the browser). Returns whether it worked.
+    std::function<bool(bool)> setFullScreen;
     /// Puts text on the system clipboard; set by the desktop front end (none headless).
     std::function<bool(const std::string&)> setClipboard;
     /// Whether the pointer or a touch is over a user-interface element; set by the UI module.

@@ -11,10 +11,12 @@
 //   ActionButton::WasReleased(n)              was let go in this frame (true in that one frame)
 //   Input::controlsEnabled()                  the touch-control manager's switch
 //   Input::GetKey(k) / GetKeyDown / GetKeyUp  raw desktop keys (developer shortcuts)
+//   Input::GetActionDown("Sniff")             a game's own remappable action went down
 //
 // Feeding (see InputSystem): the stick and each button have several sources — the on-screen
-// controls, the keyboard (WASD/arrows; Space, J, K, L for buttons 1–4), a gamepad (left
-// stick; A, B, X, Y) and scenario scripts. A button is held while any source holds it; the
+// controls, the keyboard and gamepad buttons of the binding table (by default WASD/arrows
+// and the D-pad for the stick; Space, J, K, L and A, B, X, Y for buttons 1–4), the
+// gamepad's left stick and scenario scripts. A button is held while any source holds it; the
 // stick reads the source deflected furthest. While the controls are switched off the stick
 // reads (0, 0) and no button is held, pressed or released; touches and the UI keep working.
 //
@@ -22,6 +24,8 @@
 // Screen and Rect). The desktop front end flips the window's y before feeding it in.
 #include "engine/core/Math.h"
 #include "engine/input/Keys.h"
+
+#include <string>
 
 namespace qb {
 
@@ -49,6 +53,8 @@ struct Input {
     /// A gamepad button went down in this frame (buttons past the four actions, such as
     /// the shoulders, are for the game's extra actions).
     static bool GetGamepadButtonDown(GamepadButton b);
+    /// A named action the game bound (InputSystem::BindAction) went down in this frame.
+    static bool GetActionDown(const std::string& action);
     /// The controls-enabled switch (on by default). Switching off zeroes stick and buttons.
     static bool controlsEnabled();
     static void SetControlsEnabled(bool on);

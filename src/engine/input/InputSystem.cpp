@@ -13,6 +13,12 @@ namespace {
 constexpr Key kButtonKeys[ActionButton::kCount] = {Key::Space, Key::J, Key::K, Key::L};
 constexpr GamepadButton kButtonPad[ActionButton::kCount] = {GamepadButton::A, GamepadButton::B,
                                                             GamepadButton::X, GamepadButton::Y};
+constexpr InputSystem::Binding kStickDefaults[] = {
+    {Key::W, Key::Up, GamepadButton::DPadUp},
+    {Key::S, Key::Down, GamepadButton::DPadDown},
+    {Key::A, Key::Left, GamepadButton::DPadLeft},
+    {Key::D, Key::Right, GamepadButton::DPadRight},
+};
 
 bool ValidButton(int n) {
     return n >= 1 && n <= ActionButton::kCount;
@@ -22,7 +28,91 @@ Vec2 ClampStick(Vec2 v) {
 }
 } // namespace
 
-InputSystem::InputSystem(Engine& engine) : engine_(engine) {}
+InputSystem::InputSystem(Engine& engine) : engine_(engine) {
+    ResetBindings();
+}
+
+// ---- Bindings -----------------------------------------------------------------------------
+
+InputSystem::Binding InputSystem::DefaultStickBinding(StickDirection d) {
+    return d < StickDirection::Count ? kStickDefaults[size_t(d)] : Binding{};
+}
+InputSystem::Binding InputSystem::DefaultButtonBinding(int n) {
+    if (!ValidButton(n))
+        return {};
+    return {kButtonKeys[n - 1], Key::Count, kButtonPad[n - 1]};
+}
+void InputSystem::BindStick(StickDirection d, Binding b) {
+    if (d < StickDirection::Count)
+        stickBindings_[size_t(d)] = b;
+}
+InputSystem::Binding InputSystem::stickBinding(StickDirection d) const {
+    return d < StickDirection::Count ? stickBindings_[size_t(d)] : Binding{};
+}
+void InputSystem::BindButton(int n, Binding b) {
+    if (ValidButton(n))
+        buttonBindings_[size_t(n - 1)] = b;
+}
+InputSystem::Binding InputSystem::buttonBinding(int n) const {
+    return ValidButton(n) ? buttonBindings_[size_t(n - 1)] : Binding{};
+}
+void InputSystem::BindAction(const std::string& name, Binding b) {
+    for (auto& [n, binding] : actions_)
+        if (n == name) {
+            binding = b;
+            return;
+        }
+    actions_.emplace_back(name, b);
+}
+InputSystem::Binding InputSystem::actionBinding(const std::string& name) const {
+    for (const auto& [n, binding] : actions_)
+        if (n == name)
+            return binding;
+    return {};
+}
+bool InputSystem::ActionPressedThisFrame(const std::string& name) const {
+    for (const auto& [n, binding] : actions_)
+        if (n == name)
+            return BindingPressedThisFrame(binding);
+    return false;
+}
+void InputSystem::ResetBindings() {
+    for (size_t i = 0; i < stickBindings_.size(); ++i)
+        stickBindings_[i] = kStickDefaults[i];
+    for (int n = 1; n <= ActionButton::kCount; ++n)
+        buttonBindings_[size_t(n - 1)] = DefaultButtonBinding(n);
+    actions_.clear();
+}
+void InputSystem::SetButtonToggles(int n, bool on) {
+    if (!ValidButton(n))
+        return;
+    toggles_[size_t(n - 1)] = on;
+    if (!on)
+        latched_[size_t(n - 1)] = false;
+}
+bool InputSystem::buttonToggles(int n) const {
+    return ValidButton(n) && toggles_[size_t(n - 1)];
+}
+Key InputSystem::FirstKeyPressedThisFrame() const {
+    for (size_t i = 0; i < keyNow_.size(); ++i)
+        if (keyNow_[i] && !keyBefore_[i])
+            return Key(i);
+    return Key::Count;
+}
+GamepadButton InputSystem::FirstPadButtonPressedThisFrame() const {
+    for (size_t i = 0; i < padNow_.size(); ++i)
+        if (padNow_[i] && !padBefore_[i])
+            return GamepadButton(i);
+    return GamepadButton::Count;
+}
+bool InputSystem::BindingHeld(const Binding& b) const {
+    return KeyHeld(b.key) || KeyHeld(b.altKey) ||
+           (b.pad < GamepadButton::Count && padNow_[size_t(b.pad)]);
+}
+bool InputSystem::BindingPressedThisFrame(const Binding& b) const {
+    return KeyPressedThisFrame(b.key) || KeyPressedThisFrame(b.altKey) ||
+           GamepadButtonPressedThisFrame(b.pad);
+}
 
 InputSystem* InputSystem::Get() {
     Engine* e = Engine::Current();
@@ -63,8 +153,19 @@ void InputSystem::OnFrameStart() {
         // Sample every source every frame, so latched taps are consumed even when several hold.
         const bool s = screenButton_[i].Sample();
         const bool sc = scriptButton_[i].Sample();
-        held[i] = s || sc || keyNow_[size_t(kButtonKeys[i])] || pad[size_t(kButtonPad[i])];
+        held[i] = s || sc || BindingHeld(buttonBindings_[size_t(i)]);
+        if (toggles_[size_t(i)]) {
+            // Latching: each new press flips the button; letting go changes nothing.
+            if (held[i] && !rawBefore_[size_t(i)] && controlsEnabled_)
+                latched_[size_t(i)] = !latched_[size_t(i)];
+            rawBefore_[size_t(i)] = held[i];
+            held[i] = latched_[size_t(i)];
+        } else {
+            rawBefore_[size_t(i)] = held[i];
+        }
     }
+    if (!controlsEnabled_)
+        latched_ = {};
 
     // The stick follows whichever source is pushed furthest.
     Vec2 best{0};
@@ -145,9 +246,9 @@ void InputSystem::ApplyTouchEvents() {
 }
 
 Vec2 InputSystem::KeyboardStick() const {
-    auto k = [this](Key a, Key b) { return keyNow_[size_t(a)] || keyNow_[size_t(b)]; };
-    return {float(k(Key::D, Key::Right)) - float(k(Key::A, Key::Left)),
-            float(k(Key::W, Key::Up)) - float(k(Key::S, Key::Down))};
+    auto k = [this](StickDirection d) { return BindingHeld(stickBindings_[size_t(d)]); };
+    return {float(k(StickDirection::Right)) - float(k(StickDirection::Left)),
+            float(k(StickDirection::Up)) - float(k(StickDirection::Down))};
 }
 
 Vec2 InputSystem::GamepadStick() const {
@@ -180,14 +281,12 @@ std::string Xy(Vec2 p) {
 const char* UpDown(bool down) {
     return down ? "down" : "up";
 }
-constexpr const char* kPadButtonNames[] = {"A", "B", "X", "Y", "LeftShoulder"};
 constexpr const char* kPadAxisNames[] = {"LeftX", "LeftY", "RightX", "RightY"};
-static_assert(std::size(kPadButtonNames) == size_t(GamepadButton::Count));
 static_assert(std::size(kPadAxisNames) == size_t(GamepadAxis::Count));
 } // namespace
 
 const char* InputSystem::PadButtonName(GamepadButton b) {
-    return b < GamepadButton::Count ? kPadButtonNames[size_t(b)] : "?";
+    return GamepadButtonName(b);
 }
 const char* InputSystem::PadAxisName(GamepadAxis a) {
     return a < GamepadAxis::Count ? kPadAxisNames[size_t(a)] : "?";
@@ -382,6 +481,10 @@ bool Input::GetKeyDown(Key k) {
 bool Input::GetGamepadButtonDown(GamepadButton b) {
     auto* s = InputSystem::Get();
     return s && s->GamepadButtonPressedThisFrame(b);
+}
+bool Input::GetActionDown(const std::string& action) {
+    auto* s = InputSystem::Get();
+    return s && s->ActionPressedThisFrame(action);
 }
 bool Input::GetKeyUp(Key k) {
     auto* s = InputSystem::Get();

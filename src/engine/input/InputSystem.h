@@ -69,6 +69,45 @@ public:
     /// The camera orbit as a stick (the gamepad's right stick stands in), each axis -1..1.
     void SetScriptOrbitStick(Vec2 value);
 
+    // --- Bindings ------------------------------------------------------------------------------
+    // Which keys and gamepad buttons work each control. Every control has up to two keys and
+    // one gamepad button (Key::Count / GamepadButton::Count for none). The stick's four
+    // directions and the four action buttons are built in; a game adds its own named
+    // actions (BindAction) and reads them with ActionPressedThisFrame. A change applies from
+    // the next frame on. The gamepad's analogue stick always works the stick as well.
+    struct Binding {
+        Key key = Key::Count;
+        Key altKey = Key::Count;
+        GamepadButton pad = GamepadButton::Count;
+        bool operator==(const Binding&) const = default;
+    };
+    enum class StickDirection { Up, Down, Left, Right, Count };
+    /// The built-in table: WASD and the arrows (and the D-pad) for the stick; Space, J, K,
+    /// L (and A, B, X, Y) for buttons 1-4.
+    static Binding DefaultStickBinding(StickDirection d);
+    static Binding DefaultButtonBinding(int n);
+    void BindStick(StickDirection d, Binding b);
+    Binding stickBinding(StickDirection d) const;
+    /// n is 1..4; other numbers are ignored (read as no binding).
+    void BindButton(int n, Binding b);
+    Binding buttonBinding(int n) const;
+    /// Adds or replaces a named action ("Sniff").
+    void BindAction(const std::string& name, Binding b);
+    /// The action's binding; no keys for a name never bound.
+    Binding actionBinding(const std::string& name) const;
+    /// Went down in this frame (any of its keys or its pad button); false for unknown names.
+    bool ActionPressedThisFrame(const std::string& name) const;
+    /// Back to the built-in table; named actions are forgotten.
+    void ResetBindings();
+    /// Button n (1..4) latches: each press flips it between held and let go, so a player
+    /// need not hold it down. Off by default. Switching it off lets go of a latched button.
+    void SetButtonToggles(int n, bool on);
+    bool buttonToggles(int n) const;
+    /// The first key / gamepad button (in enum order) that went down in this frame, Count when
+    /// none: for "press a key to bind" screens.
+    Key FirstKeyPressedThisFrame() const;
+    GamepadButton FirstPadButtonPressedThisFrame() const;
+
     // --- Switch ------------------------------------------------------------------------------
     void SetControlsEnabled(bool on) { controlsEnabled_ = on; }
     bool controlsEnabled() const { return controlsEnabled_; }
@@ -109,6 +148,9 @@ public:
     bool ButtonPressedThisFrame(int n) const;
     bool ButtonReleasedThisFrame(int n) const;
     bool KeyHeld(Key k) const;
+    /// Any key or the pad button of a binding is held this frame.
+    bool BindingHeld(const Binding& b) const;
+    bool BindingPressedThisFrame(const Binding& b) const;
     bool KeyPressedThisFrame(Key k) const;
     bool KeyReleasedThisFrame(Key k) const;
     bool GamepadButtonPressedThisFrame(GamepadButton b) const;
@@ -170,6 +212,10 @@ private:
     std::array<Latch, ActionButton::kCount> screenButton_{}, scriptButton_{};
     std::array<bool, ActionButton::kCount> buttonNow_{}, buttonBefore_{};
     Vec2 screenStick_{0}, scriptStick_{0}, stick_{0};
+    std::array<Binding, size_t(StickDirection::Count)> stickBindings_{};
+    std::array<Binding, ActionButton::kCount> buttonBindings_{};
+    std::vector<std::pair<std::string, Binding>> actions_;
+    std::array<bool, ActionButton::kCount> toggles_{}, latched_{}, rawBefore_{};
     bool controlsEnabled_ = true;
 };
 

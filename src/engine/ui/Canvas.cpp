@@ -62,7 +62,8 @@ float Canvas::scale() const {
     const float lw = std::log2(float(s.width) / ref.x);
     const float lh = std::log2(float(s.height) / ref.y);
     const float m = std::clamp(root->matchWidthOrHeight, 0.0f, 1.0f);
-    return std::exp2(lw + (lh - lw) * m);
+    const float user = std::isfinite(s.uiScale) ? std::clamp(s.uiScale, 0.25f, 4.0f) : 1.0f;
+    return std::exp2(lw + (lh - lw) * m) * user;
 }
 
 Vec2 Canvas::canvasSize() const {

@@ -91,7 +91,7 @@ bool UiNavigation::MenuOnScreen() const {
 
 void UiNavigation::OnFrameStart() {
     auto* in = engine_.GetSystem<InputSystem>();
-    if (!in)
+    if (!in || held_)
         return;
     for (const Touch& t : in->touches())
         if (t.phase == TouchPhase::Began && focus_)

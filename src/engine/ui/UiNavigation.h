@@ -47,6 +47,10 @@ public:
     void SetFocus(GameObject* go);
     /// Elements that may take focus now, in reading order.
     std::vector<Selectable*> Candidates() const;
+    /// While held, the keys do nothing here (a screen is waiting for "press a key to bind"
+    /// and takes every key itself). The focus stays where it was.
+    void SetHeld(bool held) { held_ = held; }
+    bool held() const { return held_; }
 
     // --- The key actions (public for tests and scripts) ------------------------------------
     void Next(int step);
@@ -61,6 +65,7 @@ private:
     void Keys(InputSystem& in); ///< Enter and Escape
     Engine& engine_;
     Ref<GameObject> focus_;
+    bool held_ = false;
 };
 
 } // namespace qb

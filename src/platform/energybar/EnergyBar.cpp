@@ -4,6 +4,7 @@
 #include "engine/core/Reflection.h"
 #include "engine/view/Camera.h"
 #include "engine/view/Renderer.h"
+#include "platform/palette/ColourPalette.h"
 
 #include <algorithm>
 
@@ -34,6 +35,9 @@ void EnergyBar::Start() {
 }
 
 void EnergyBar::LateUpdate() {
+    if (const auto* palette = gameObject().engine().GetSystem<ColourPalette>();
+        palette && palette->version() != paletteVersion_)
+        Refresh(); // the player switched palettes
     if (!faceCamera)
         return;
     if (Camera* cam = Camera::MainOf(gameObject().engine())) {
@@ -55,9 +59,13 @@ void EnergyBar::Refresh() {
     p.x = (k - 1) * 0.5f * width;
     f->transform().SetLocalPosition(p);
     if (auto* r = f->GetComponent<Renderer>()) {
-        const Color c{emptyColor.r + (fullColor.r - emptyColor.r) * k,
-                      emptyColor.g + (fullColor.g - emptyColor.g) * k,
-                      emptyColor.b + (fullColor.b - emptyColor.b) * k, 1};
+        // The player's palette may replace both ends of the range (colour-blind-safe colours).
+        const auto* palette = gameObject().engine().GetSystem<ColourPalette>();
+        const Color full = palette ? palette->Or("HealthFull", fullColor) : fullColor;
+        const Color empty = palette ? palette->Or("HealthEmpty", emptyColor) : emptyColor;
+        const Color c{empty.r + (full.r - empty.r) * k, empty.g + (full.g - empty.g) * k,
+                      empty.b + (full.b - empty.b) * k, 1};
+        paletteVersion_ = palette ? palette->version() : 0;
         r->MaterialInstance().color = c;
         ++r->MaterialInstance().version;
     }

@@ -9,6 +9,8 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
+#include <cstdint>
+
 namespace qb {
 
 class GameObject;
@@ -37,6 +39,7 @@ public:
 
 private:
     void Refresh();
+    uint64_t paletteVersion_ = 0; ///< the palette's version the colour was taken from
 };
 
 } // namespace qb

@@ -49,7 +49,7 @@ void NavMarkerRadar::LateUpdate() {
             p = glm::normalize(p); // on the rim
         dot->SetActive(true);
         dot->GetComponent<RectTransform>()->SetAnchoredPosition(p * radius);
-        dot->GetComponent<Image>()->color = shown[i]->iconColor;
+        dot->GetComponent<Image>()->color = shown[i]->DisplayColor();
     }
     for (size_t i = shown.size(); i < dots_.size(); ++i)
         if (GameObject* d = dots_[i].Get())

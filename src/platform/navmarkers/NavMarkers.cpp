@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/view/Camera.h"
+#include "platform/palette/ColourPalette.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,10 +13,17 @@ namespace qb {
 QB_ENGINE_SYSTEM(NavMarkerRegistry, 50);
 
 QB_REFLECT(NavMarkerElement, qb::Component,
-           QB_FIELD(showOnRadar) QB_FIELD(showOnCompass) QB_FIELD(showOnMinimap)
-               QB_FIELD(iconColor));
+           QB_FIELD(showOnRadar) QB_FIELD(showOnCompass) QB_FIELD(showOnMinimap) QB_FIELD(iconColor)
+               QB_FIELD(category));
 QB_REFLECT(NavMarkerSystem, qb::Component,
            QB_FIELD(PlayerCamera) QB_FIELD(radarRange) QB_FIELD(minimapRange));
+
+Color NavMarkerElement::DisplayColor() const {
+    if (category.empty())
+        return iconColor;
+    const auto* palette = gameObject().engine().GetSystem<ColourPalette>();
+    return palette ? palette->Or("Marker." + category, iconColor) : iconColor;
+}
 
 void NavMarkerElement::OnEnable() {
     if (auto* r = gameObject().engine().GetSystem<NavMarkerRegistry>())

@@ -15,6 +15,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
+#include <string>
 #include <vector>
 
 namespace qb {
@@ -27,6 +28,12 @@ public:
     bool showOnCompass = true;
     bool showOnMinimap = true;
     Color iconColor{0.95f, 0.3f, 0.2f, 1};
+    /// What the marker stands for ("Hostile", "Prey", "Friendly", "Quest"): the player's
+    /// palette may give each category its own colour ("" keeps iconColor always).
+    std::string category;
+
+    /// The colour to draw: the palette's "Marker." + category when set, else iconColor.
+    Color DisplayColor() const;
 
     void OnEnable() override;
     void OnDisable() override;

@@ -147,8 +147,8 @@ void ScentTrail::Puff() {
 }
 
 void ScentTrail::Update() {
-    if (qb::Input::GetKeyDown(qb::Key::N) ||
-        qb::Input::GetGamepadButtonDown(qb::GamepadButton::LeftShoulder))
+    // "Sniff" is a remappable action (N and the left shoulder unless the player chose others).
+    if (qb::Input::GetActionDown("Sniff"))
         Sniff();
     const float dt = qb::Time::deltaTime();
     if (captionLeft_ > 0) {
