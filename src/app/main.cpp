@@ -77,15 +77,52 @@ int main(int argc, char** argv) {
     std::unique_ptr<qb::SessionRecorder> recorder;
     if (!o.record.empty())
         recorder = std::make_unique<qb::SessionRecorder>(engine, o.record, o.seed);
-    // Written when the run ends, whichever way it ends.
+    // F9 (or a script's `record-key`) records into the data folder, unless --record is
+    // recording the whole run.
+    std::unique_ptr<qb::SessionRecorder> f9;
+    // Both are written when the run ends, whichever way it ends.
     struct RecordingAtExit {
         std::unique_ptr<qb::SessionRecorder>& recorder;
+        std::unique_ptr<qb::SessionRecorder>& f9;
         ~RecordingAtExit() {
             std::string error;
             if (recorder && !recorder->Write(error))
                 std::cerr << error << "\n";
+            if (f9) {
+                f9->Stop();
+                if (!f9->Write(error))
+                    std::cerr << error << "\n";
+            }
         }
-    } recordingAtExit{recorder};
+    } recordingAtExit{recorder, f9};
+    if (!recorder)
+        engine.application().toggleRecording = [&] {
+            if (!f9) {
+                char name[64];
+                const std::time_t now = std::time(nullptr);
+                std::strftime(name, sizeof name, "recording-%Y%m%d-%H%M%S.scn",
+                              std::localtime(&now));
+                const std::filesystem::path folder =
+                    std::filesystem::path(def.cacheFolder) / "recordings";
+                std::error_code ec;
+                std::filesystem::create_directories(folder, ec);
+                f9 =
+                    std::make_unique<qb::SessionRecorder>(engine, (folder / name).string(), o.seed);
+                f9->StartInScene();
+                qb::Log::Warning("Recording: the scene starts over; F9 again saves it");
+                return;
+            }
+            f9->Stop();
+            std::string error;
+            if (f9->Write(error))
+                qb::Log::Warning("Recording saved: " + f9->path());
+            else
+                qb::Log::Error(error);
+            f9.reset();
+        };
+    // Recorded and replayed runs load scenes in the same frame however long a parse takes.
+    if (recorder || !o.scenario.empty())
+        engine.scenes().SetFrameExactLoads(true);
     auto start = [&] {
         if (recorder)
             recorder->OnGameStart(o.scene);
@@ -101,6 +138,11 @@ int main(int argc, char** argv) {
         runner = std::make_unique<qb::ScenarioRunner>(engine, start);
         if (recorder)
             runner->onCommand = [&](const std::string& line) { recorder->OnScriptLine(line); };
+        else
+            runner->onCommand = [&](const std::string& line) {
+                if (f9)
+                    f9->OnScriptLine(line);
+            };
         if (!runner->Load(o.scenario)) {
             std::cerr << runner->error() << "\n";
             return 2;
@@ -118,34 +160,11 @@ int main(int argc, char** argv) {
         d.audioOut = o.audioOut;
         if (runner)
             d.beforeFrame = [&] { return runner->Pump(); };
-        // F9 records into the data folder (not while --record is recording the whole run).
-        std::unique_ptr<qb::SessionRecorder> f9;
+        // A replay in a window steps as its recording did: one frame interval a frame.
+        d.fixedSteps = runner != nullptr;
         d.fixedStepsNow = [&] { return recorder != nullptr || f9 != nullptr; };
-        if (!recorder)
-            d.onRecordKey = [&] {
-                if (!f9) {
-                    char name[64];
-                    const std::time_t now = std::time(nullptr);
-                    std::strftime(name, sizeof name, "recording-%Y%m%d-%H%M%S.scn",
-                                  std::localtime(&now));
-                    const std::filesystem::path folder =
-                        std::filesystem::path(def.cacheFolder) / "recordings";
-                    std::error_code ec;
-                    std::filesystem::create_directories(folder, ec);
-                    f9 = std::make_unique<qb::SessionRecorder>(engine, (folder / name).string(),
-                                                               o.seed);
-                    f9->StartInScene();
-                    qb::Log::Warning("Recording: the scene starts over; F9 again saves it");
-                    return;
-                }
-                f9->Stop();
-                std::string error;
-                if (f9->Write(error))
-                    qb::Log::Warning("Recording saved: " + f9->path());
-                else
-                    qb::Log::Error(error);
-                f9.reset();
-            };
+        if (engine.application().toggleRecording)
+            d.onRecordKey = engine.application().toggleRecording;
         const int rc = qb::desktop::Run(engine, d);
         if (runner && runner->failed()) {
             std::cerr << runner->error() << "\n";

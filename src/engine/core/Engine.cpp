@@ -83,6 +83,20 @@ float Engine::FrameInterval() const {
     return time_.targetFrameRate > 0 ? 1.0f / float(time_.targetFrameRate) : 1.0f / 60.0f;
 }
 
+void Engine::SetClockState(const ClockState& c) {
+    const int64_t frames = time_.frameCount;
+    time_ = c.time;
+    time_.frameCount = frames;
+    time_.inFixedStep = false;
+    accumulator_ = c.fixedRemainder;
+}
+
+void Engine::StartOver() {
+    scenes_->DestroyAll();
+    for (auto& s : systems_)
+        s->OnStartOver();
+}
+
 void Engine::StepFrame() {
     Tick(FrameInterval());
 }

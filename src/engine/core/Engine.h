@@ -52,6 +52,9 @@ public:
     /// A scene finished loading and its objects are awake.
     virtual void OnSceneActivated(Scene& /*scene*/) {}
     virtual void OnEndOfFrame() {}
+    /// The run starts over (Engine::StartOver): forget what a fresh engine would not hold
+    /// (held input, run-time state kept across scenes).
+    virtual void OnStartOver() {}
 };
 
 struct SystemRegistry {
@@ -102,6 +105,19 @@ public:
     /// Runs frames at the target frame rate until `seconds` of real time have passed.
     void Advance(float seconds);
     float FrameInterval() const;
+    /// The game's clock between frames: every time value and the part of a fixed step
+    /// still to run. Recordings begun mid-run write it, and their replays put it back.
+    struct ClockState {
+        TimeState time;
+        double fixedRemainder = 0;
+    };
+    ClockState clockState() const { return {time_, accumulator_}; }
+    /// Puts a clock back (the frame count stays: it is not game state).
+    void SetClockState(const ClockState& c);
+    /// Empties the world as if the engine were new: every object (the persistent ones too)
+    /// is destroyed, and every system forgets its run-time state. The clock, the random
+    /// generator and the stored settings are left as they are. Call between frames.
+    void StartOver();
 
     // --- Services ----------------------------------------------------------------------
     TimeState& time() { return time_; }

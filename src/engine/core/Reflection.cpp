@@ -86,6 +86,11 @@ void TypeRegistry::AddStatic(StaticMember m) {
     R().statics[key] = std::move(m);
 }
 
+void TypeRegistry::ForEachStatic(const std::function<void(const StaticMember&)>& fn) {
+    for (const auto& [name, m] : R().statics)
+        fn(m);
+}
+
 void TypeRegistry::AddStaticOp(StaticOp op) {
     std::string key = op.name;
     R().staticOps[key] = std::move(op);

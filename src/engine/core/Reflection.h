@@ -63,6 +63,7 @@ struct StaticMember {
     FieldKind kind;
     std::function<std::string()> get;
     std::function<bool(std::string_view, const PathResolver&)> set;
+    bool readOnly = false; ///< served by a getter
 };
 
 struct StaticOp {
@@ -81,6 +82,8 @@ struct TypeRegistry {
     static StaticMember* FindStatic(std::string_view qualifiedName);
     static StaticOp* FindStaticOp(std::string_view qualifiedName);
     static void AddStatic(StaticMember m);
+    /// Every class-level member, by qualified name.
+    static void ForEachStatic(const std::function<void(const StaticMember&)>& fn);
     static void AddStaticOp(StaticOp op);
     /// Creates a component by registered class name, or nullptr.
     static std::shared_ptr<Component> Create(std::string_view name, const TypeInfo** info);
@@ -204,6 +207,7 @@ public:
         m.kind = FieldTraits<std::remove_cvref_t<R>>::kind;
         m.get = [fn] { return FieldTraits<std::remove_cvref_t<R>>::ToString(fn()); };
         m.set = [](std::string_view, const PathResolver&) { return false; };
+        m.readOnly = true;
         TypeRegistry::AddStatic(std::move(m));
         return *this;
     }

@@ -29,6 +29,12 @@ void SceneManager::DestroyAll() {
     auto roots = persistent_->roots_;
     for (GameObject* r : roots)
         engine_.DestroyImmediate(r);
+    // Loads asked for before (or by an OnDestroy above) would land in an emptied world.
+    for (auto& op : async_)
+        if (op->pending_.valid())
+            op->pending_.wait();
+    async_.clear();
+    hasPending_ = false;
 }
 
 int SceneManager::BuildIndexOf(const std::string& name) const {
@@ -158,7 +164,7 @@ bool SceneManager::LoadSceneNow(const std::string& name) {
 void SceneManager::PollAsync() {
     // Headless runs go faster than real time: there a load finishes in the frame after it
     // was asked for, so a seeded run is reproducible. With a window it never blocks a frame.
-    const bool deterministic = engine_.def().headless;
+    const bool deterministic = engine_.def().headless || frameExactLoads_;
     for (auto& op : async_) {
         if (!op->parsed_ && op->pending_.valid() &&
             (deterministic ||

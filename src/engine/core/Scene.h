@@ -97,9 +97,14 @@ public:
     /// Builds a scene synchronously from the content folder now (no frame needed).
     /// Returns false (and logs) on failure; nothing of the current scenes changes then.
     bool LoadSceneNow(const std::string& name);
-    /// Destroys every object, the persistent ones last (engine shutdown); the manager stays
-    /// usable for lookups while the objects' OnDestroy runs.
+    /// Destroys every object, the persistent ones last (engine shutdown, starting over), and
+    /// drops every load asked for; the manager stays usable for lookups while the objects'
+    /// OnDestroy runs.
     void DestroyAll();
+    /// Background loads finish in the frame after they were asked for, as in headless runs,
+    /// however long the parse takes (recording and replaying need frame-exact loads).
+    void SetFrameExactLoads(bool on) { frameExactLoads_ = on; }
+    bool frameExactLoads() const { return frameExactLoads_; }
 
 private:
     bool Activate(const std::string& name, std::shared_ptr<ParsedContent> parsed);
@@ -112,6 +117,7 @@ private:
     Scene* active_ = nullptr;
     std::string pendingName_;
     bool hasPending_ = false;
+    bool frameExactLoads_ = false;
     std::vector<std::shared_ptr<AsyncOperation>> async_;
 };
 

@@ -38,6 +38,9 @@ struct ApplicationState {
     std::function<bool(bool)> setFullScreen;
     /// Puts text on the system clipboard; set by the desktop front end (none headless).
     std::function<bool(const std::string&)> setClipboard;
+    /// Starts or stops a recording of the run (the desktop's F9, a script's `record-key`);
+    /// set by the front end when it can record.
+    std::function<void()> toggleRecording;
     /// Whether the pointer or a touch is over a user-interface element; set by the UI module.
     std::function<bool()> isPointerOverUi;
     /// Local wall clock. Scripts may pin it (`clock 2021-08-20 19:00`); it then runs on

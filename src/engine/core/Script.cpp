@@ -56,8 +56,10 @@ bool ScriptCommands::Tokenize(std::string_view line, ScriptArgs& out) {
             break;
         std::string tok;
         if (c == '"') {
-            size_t end = line.find('"', i + 1);
-            if (end == std::string_view::npos)
+            size_t end = i + 1;
+            while (end < line.size() && line[end] != '"')
+                end += line[end] == '\\' ? 2 : 1;
+            if (end >= line.size())
                 return false;
             tok = std::string(line.substr(i, end - i + 1)); // keep quotes: values may be strings
             i = end + 1;
@@ -75,6 +77,73 @@ bool ScriptCommands::Tokenize(std::string_view line, ScriptArgs& out) {
         out.push_back(std::move(tok));
     }
     return true;
+}
+
+std::string ScriptQuote(std::string_view text) {
+    static const char* hex = "0123456789abcdef";
+    std::string out = "\"";
+    for (char ch : text) {
+        const auto u = static_cast<unsigned char>(ch);
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (ch == '\n') {
+            out += "\\n";
+        } else if (ch == '\r') {
+            out += "\\r";
+        } else if (ch == '\t') {
+            out += "\\t";
+        } else if (u < 0x20 || u == 0x7f) {
+            out += "\\x";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += ch;
+        }
+    }
+    return out + "\"";
+}
+
+static int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+std::string ScriptUnquote(std::string_view token) {
+    if (token.size() < 2 || token.front() != '"' || token.back() != '"')
+        return Unquote(token);
+    const std::string_view s = token.substr(1, token.size() - 2);
+    std::string out;
+    for (size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '\\' || i + 1 >= s.size()) {
+            out += s[i];
+            continue;
+        }
+        const char e = s[i + 1];
+        if (e == '"' || e == '\\') {
+            out += e;
+        } else if (e == 'n') {
+            out += '\n';
+        } else if (e == 'r') {
+            out += '\r';
+        } else if (e == 't') {
+            out += '\t';
+        } else if (e == 'x' && i + 3 < s.size() && HexDigit(s[i + 2]) >= 0 &&
+                   HexDigit(s[i + 3]) >= 0) {
+            out += char(HexDigit(s[i + 2]) * 16 + HexDigit(s[i + 3]));
+            i += 2;
+        } else {
+            out += '\\'; // not an escape: the backslash stays
+            continue;
+        }
+        ++i;
+    }
+    return out;
 }
 
 static bool AsNumber(const std::string& s, double& v) {
@@ -113,7 +182,8 @@ bool ScriptCommands::Compare(const std::string& seenIn, const std::string& op,
         error = "unknown comparison '" + op + "' (use == != < <= > >=)";
         return false;
     }
-    const std::string seen = Unquote(seenIn), want = Unquote(wantIn);
+    // The wanted value is written in the script (escapes read); the seen one comes from the game.
+    const std::string seen = Unquote(seenIn), want = ScriptUnquote(wantIn);
     double a, b;
     if (AsNumber(seen, a) && AsNumber(want, b)) {
         const double eps = 1e-4 * std::max(1.0, std::abs(b));

@@ -2,8 +2,9 @@
 // Scenario script commands: the plain-text driver of headless runs and end-to-end tests.
 //
 // One command per line; '#' starts a comment; tokens are split on blanks, with "quoted
-// strings" and (vectors, in, parentheses) kept whole. Modules register their own commands
-// (input: stick, tap; ads: ads …) next to their code:
+// strings" and (vectors, in, parentheses) kept whole. Inside quotes a backslash escapes:
+// \" \\ \n \r \t \xNN (ScriptQuote writes any string so, ScriptUnquote reads it back). Modules
+// register their own commands (input: stick, tap; ads: ads …) next to their code:
 //
 //   QB_SCRIPT_COMMAND(stick, [](qb::ScriptContext& ctx, const qb::ScriptArgs& a) { … return true;
 //   }); QB_SCRIPT_EXPECT(slider, …)   // handles "expect slider PATH OP VALUE"
@@ -85,6 +86,13 @@ struct ScriptCommands {
     static bool Compare(const std::string& seen, const std::string& op, const std::string& want,
                         bool& result, std::string& error);
 };
+
+/// Any string as one quoted token that ScriptUnquote reads back byte for byte (quotes,
+/// backslashes and control bytes escaped).
+std::string ScriptQuote(std::string_view text);
+/// A token without its quotes, escapes read; an unquoted token as it stands. An unknown
+/// escape keeps its backslash, so a path like "C:\dir" reads as written.
+std::string ScriptUnquote(std::string_view token);
 
 #define QB_SCRIPT_COMMAND(NAME, ...)                                                               \
     static const bool QB_SCRIPT_CAT(qbScript_, __LINE__) =                                         \

@@ -46,7 +46,7 @@ bool ScriptArgReader::Raw(std::string& out) {
 bool ScriptArgReader::Text(std::string& out) {
     if (!Next(out))
         return false;
-    out = Unquote(out);
+    out = ScriptUnquote(out);
     return true;
 }
 

@@ -212,7 +212,12 @@ bool Set(ScriptContext& ctx, const ScriptArgs& a) {
         StaticMember* m = TypeRegistry::FindStatic(a[0]);
         if (!m)
             return ctx.Fail("no class-level member '" + a[0] + "'");
-        if (!m->set(a[1], resolver))
+        // A quoted text may hold escapes (a recording writes any string so).
+        const std::string value =
+            m->kind == FieldKind::String && a[1].size() >= 2 && a[1].front() == '"'
+                ? "\"" + ScriptUnquote(a[1]) + "\""
+                : a[1];
+        if (!m->set(value, resolver))
             return ctx.Fail("cannot set " + a[0] + " to " + a[1]);
         return true;
     }

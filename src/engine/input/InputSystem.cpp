@@ -187,6 +187,27 @@ void InputSystem::OnFrameStart() {
     }
 }
 
+void InputSystem::OnStartOver() {
+    touches_.clear();
+    pendingTouches_.clear();
+    hover_ = Vec2(0);
+    hasHover_ = false;
+    pendingScroll_ = scroll_ = Vec2(0);
+    orbitMouse_ = {};
+    pendingOrbitDrag_ = orbitDrag_ = orbitStick_ = scriptOrbit_ = Vec2(0);
+    orbitHeld_ = false;
+    mouseDown_ = false;
+    keyLatch_ = {};
+    keyNow_ = keyBefore_ = {};
+    padAxis_ = {};
+    padButton_ = {};
+    padNow_ = padBefore_ = {};
+    screenButton_ = scriptButton_ = {};
+    buttonNow_ = buttonBefore_ = {};
+    screenStick_ = scriptStick_ = stick_ = Vec2(0);
+    controlsEnabled_ = true;
+}
+
 void InputSystem::ApplyTouchEvents() {
     std::erase_if(touches_, [](const Touch& t) {
         return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;

@@ -32,6 +32,9 @@ public:
     static InputSystem* Get();
 
     void OnFrameStart() override;
+    /// Lets go of everything (keys, buttons, sticks, touches, the mouse) as a new engine
+    /// would hold it; recording goes on. A held key counts again once it is pressed again.
+    void OnStartOver() override;
 
     // --- Touches and mouse (front end, scripts) ------------------------------------------
     void TouchDown(int fingerId, Vec2 position);

@@ -91,6 +91,18 @@ void QuestSystem::SetState(Quest& q, QuestState state) {
     engine_.log().Info("Quest " + q.id + ": " + std::string(QuestStateName(state)));
 }
 
+void QuestSystem::OnStartOver() {
+    for (const auto& q : quests_) {
+        q->state = QuestState::WaitingToStart;
+        q->timesDone = 0;
+        for (QuestCounter& c : q->counters)
+            c.count = 0;
+    }
+    activation_.clear();
+    reported_.clear();
+    ++revision_;
+}
+
 Quest* QuestSystem::ActiveQuest() const {
     for (auto it = activation_.rbegin(); it != activation_.rend(); ++it)
         if (Quest* q = Find(*it); q && q->state == QuestState::Active)

@@ -65,6 +65,9 @@ public:
     /// Grows on every change of a quest's state or counters.
     uint64_t revision() const { return revision_; }
 
+    /// Starting over: every registered quest is back to waiting with nothing counted, as in
+    /// a fresh run before the stored states are read.
+    void OnStartOver() override;
     /// Reports an unknown id once per id (also for game code that looks quests up by id).
     void ReportUnknown(std::string_view id, std::string_view what);
 
