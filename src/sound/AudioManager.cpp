@@ -45,6 +45,13 @@ void AudioManager::PlaySound(const std::string& clipName) {
         qb::Log::Warning("No This AudioClip");
 }
 
+void AudioManager::CoinsEarned(int amount) {
+    if (amount <= 0)
+        return;
+    if (AudioManager* live = main.Get())
+        live->PlaySound(std::string("Gold"));
+}
+
 void AudioManager::PlayButtonSound() {
     if (qb::AudioSource* source = buttonSource.Get())
         source->Play();

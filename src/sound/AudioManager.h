@@ -49,5 +49,9 @@ public:
     /// Volume of the music source, 0..1.
     void SetMusicValue(float _value);
 
+    /// The coin jingle for a payment: plays "Gold" on the live manager when `amount` is
+    /// above 0 (spending and nothing earned stay silent). Safe without a manager.
+    static void CoinsEarned(int amount);
+
     void Awake() override;
 };

@@ -41,6 +41,20 @@ struct HeardGame : EngineFixture {
         }
         return n ? std::sqrt(sum / double(n)) / 32767.0 : 0;
     }
+    /// Amplitude (0..1) of one frequency, Hz, in the left channel between two instants: a
+    /// single-bin Fourier sum, so one sound's notes can be told from the others.
+    double Tone(double hz, double from, double to) const {
+        double re = 0, im = 0;
+        size_t n = 0;
+        const double w = 2 * 3.14159265358979 * hz / 48000;
+        for (size_t k = size_t(from * 48000), i = 44 + k * 4;
+             i + 1 < wav.size() && i < 44 + size_t(to * 48000) * 4; i += 4, ++k, ++n) {
+            const double s = int16_t(wav[i] | wav[i + 1] << 8) / 32767.0;
+            re += s * std::cos(w * double(k));
+            im += s * std::sin(w * double(k));
+        }
+        return n ? 2 * std::sqrt(re * re + im * im) / double(n) : 0;
+    }
 };
 
 TEST_F(HeardGame, TheMainMenuPlaysItsMusic) {
@@ -65,6 +79,54 @@ wait 0.8
     ASSERT_GT(seconds, 4.5);
     const double quiet = Rms(3.0, 3.9); // before the bite, after the wolf's own attack faded
     EXPECT_GT(Rms(4.0, 4.6), std::max(0.005, 2 * quiet)) << "the bite yelps";
+}
+
+// The "Gold" jingle is two bells, 987.8 and 1318.5 Hz.
+constexpr double kGoldHigh = 1318.5;
+
+TEST_F(HeardGame, CoinsEarnedJingleAndCoinsSpentDoNot) {
+    const double seconds = Run(R"(prefs memory
+set prefs int GameCoins 100
+scene Park
+wait 1
+call "Audio Manager/Music" Stop
+wait 2
+call @ExploreUI AddCoins -10
+wait 1
+call @ExploreUI AddCoins 25
+wait 1
+expect prefs int GameCoins == 115
+)");
+    // (The park's own sounds settle after its first two seconds.)
+    ASSERT_GT(seconds, 4.9);
+    const double spent = Rms(3.0, 3.6), earned = Rms(4.0, 4.6);
+    EXPECT_GT(earned, std::max(0.01, 3 * spent)) << "earning coins jingles; spending is silent";
+    EXPECT_GT(Tone(kGoldHigh, 4.0, 4.4), 5 * Tone(kGoldHigh, 3.0, 3.4)) << "its bells are heard";
+}
+
+TEST_F(HeardGame, AWolfBittenToDeathPaysWithTheJingle) {
+    // The keys-only fight of the park: four bites that only yelp, then the one that kills
+    // the wolf and pays its coins.
+    std::string bites;
+    for (int i = 0; i < 5; ++i)
+        bites += "key J down\nframes 1\nkey J up\nwait 0.6\n";
+    const double seconds = Run(R"(prefs memory
+seed 5
+set prefs int GameCoins 0
+scene Park
+wait 1
+call "Audio Manager/Music" Stop
+key W down
+wait 3.5
+key W up
+wait 2.7
+)" + bites + R"(wait 0.6
+expect Wolf Death == true
+expect prefs int GameCoins == 3
+)");
+    ASSERT_GT(seconds, 10.5);
+    const double bitesOnly = Tone(kGoldHigh, 7.2, 9.6), paid = Tone(kGoldHigh, 9.6, 10.6);
+    EXPECT_GT(paid, std::max(0.003, 4 * bitesOnly)) << "the coins of the kill jingle";
 }
 
 } // namespace

@@ -83,6 +83,7 @@ void ExploreUI::SetQuestLinks(qb::Component* journal, qb::Component* giver) {
 
 void ExploreUI::AddCoins(int _value) {
     PlayerPrefsKey::AddGameCoins(_value);
+    AudioManager::CoinsEarned(_value);
     UpdataCoinsLbl();
 }
 

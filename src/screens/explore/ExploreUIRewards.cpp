@@ -9,6 +9,7 @@
 #include "player/Player.h"
 #include "profile/PlayerPrefsKey.h"
 #include "screens/explore/ExploreUI.h"
+#include "sound/AudioManager.h"
 
 namespace {
 constexpr const char* kCoinTag = "ExploreUIRewardCoin";
@@ -61,6 +62,7 @@ void ExploreUI::RewardAdClose() {
     rewardSubscribed_ = false;
     if (ads->IsRewardFinished) {
         PlayerPrefsKey::AddGameCoins(kVideoCoins);
+        AudioManager::CoinsEarned(kVideoCoins);
         UpdataCoinsLbl();
     }
 }
@@ -71,6 +73,7 @@ void ExploreUI::OnVideoAdsDidFinish(const std::string& /*placementId*/,
         qb::Log::Error("Video failed to show.");
     } else if (videoRewardTag == kCoinTag) {
         PlayerPrefsKey::AddGameCoins(kVideoCoins);
+        AudioManager::CoinsEarned(kVideoCoins);
         UpdataCoinsLbl();
     } else if (videoRewardTag == kReviveTag) {
         Revive();
@@ -137,6 +140,7 @@ void ExploreUI::ShowCoinParticle(int _coin, int _exp, const std::string& _tips) 
         burst->Play();
     }
     PlayerPrefsKey::AddGameCoins(_coin);
+    AudioManager::CoinsEarned(_coin);
     if (qb::Text* caption = tasklbl.Get()) {
         caption->gameObject().SetActive(true);
         caption->text = _tips;

@@ -261,6 +261,7 @@ void GameSceneUI::ShowVideo() {
 void GameSceneUI::RewardAdClose() {
     if (offer_.Closed(this, &GameSceneUI::RewardAdClose)) {
         PlayerPrefsKey::AddGameCoins(kVideoCoins);
+        AudioManager::CoinsEarned(kVideoCoins);
         UpdataCoinsLbl();
     }
 }
@@ -268,6 +269,7 @@ void GameSceneUI::RewardAdClose() {
 void GameSceneUI::OnVideoAdsDidFinish(const std::string&, qb::ads::ShowResult result) {
     if (CoinVideoOffer::FinishPays(result, videoRewardTag, kRewardTag)) {
         PlayerPrefsKey::AddGameCoins(kVideoCoins);
+        AudioManager::CoinsEarned(kVideoCoins);
         UpdataCoinsLbl();
     }
 }

@@ -11,6 +11,7 @@
 #include "platform/gallery/LevelGallery.h"
 #include "profile/PlayerPrefsKey.h"
 #include "screens/common/SceneLockMark.h"
+#include "sound/AudioManager.h"
 
 #include <algorithm>
 
@@ -134,6 +135,7 @@ void SelectSceneUI::ShowVideo() {
 void SelectSceneUI::RewardAdClose() {
     if (offer_.Closed(this, &SelectSceneUI::RewardAdClose)) {
         PlayerPrefsKey::AddGameCoins(kVideoCoins);
+        AudioManager::CoinsEarned(kVideoCoins);
         UpdataCoinsLbl();
     }
 }
@@ -141,6 +143,7 @@ void SelectSceneUI::RewardAdClose() {
 void SelectSceneUI::OnVideoAdsDidFinish(const std::string&, qb::ads::ShowResult result) {
     if (CoinVideoOffer::FinishPays(result, videoRewardTag, kRewardTag)) {
         PlayerPrefsKey::AddGameCoins(kVideoCoins);
+        AudioManager::CoinsEarned(kVideoCoins);
         UpdataCoinsLbl();
     }
 }

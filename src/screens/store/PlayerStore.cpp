@@ -8,6 +8,7 @@
 #include "engine/ui/Graphic.h"
 #include "platform/ads/AdPlatform.h"
 #include "profile/PlayerPrefsKey.h"
+#include "sound/AudioManager.h"
 
 qb::Ref<PlayerStore> PlayerStore::main;
 
@@ -72,6 +73,7 @@ void PlayerStore::ShowVideo() {
 void PlayerStore::RewardAdClose() {
     if (offer_.Closed(this, &PlayerStore::RewardAdClose)) {
         PlayerPrefsKey::AddGameCoins(kVideoCoins);
+        AudioManager::CoinsEarned(kVideoCoins);
         UpdataCoinsLbl();
     }
 }
@@ -79,6 +81,7 @@ void PlayerStore::RewardAdClose() {
 void PlayerStore::OnVideoAdsDidFinish(const std::string&, qb::ads::ShowResult result) {
     if (CoinVideoOffer::FinishPays(result, videoRewardTag, kRewardTag)) {
         PlayerPrefsKey::AddGameCoins(kVideoCoins);
+        AudioManager::CoinsEarned(kVideoCoins);
         UpdataCoinsLbl();
     }
 }
