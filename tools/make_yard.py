@@ -31,7 +31,9 @@ MATERIALS = {
     "Leaves": {"color": "#4f9a45"},
     "LeavesLight": {"color": "#6fb553"},
     "Bush": {"color": "#3f8a4a"},
-    "Water": {"color": [0.36, 0.66, 0.86, 0.82], "glossiness": 0.9, "castShadows": False},
+    "Water": {"color": [0.14, 0.40, 0.56, 0.74], "glossiness": 0.9, "castShadows": False, "waves": 1.0},
+    "PondBed": {"color": "#2f5a66", "castShadows": False},
+    "Shore": {"color": "#c3d5ce", "castShadows": False},
     "Stone": {"color": "#b9b2a6"},
     "FlowerRed": {"color": "#e8504a"},
     "FlowerYellow": {"color": "#f6cf3f"},
@@ -201,10 +203,7 @@ def yard():
         hedge(EDGE),
         house(),
         kennel(),
-        group("Pond", (-6.5, 0, -4.5), [
-            shape("Rim", "cylinder", (0, 0.05, 0), (4.4, 0.1, 3.2), "Stone"),
-            shape("Water", "cylinder", (0, 0.08, 0), (4.0, 0.1, 2.8), "Water"),
-        ]),
+        pond(),
         tree("Tree", (-9, 0, 9), 1.2),
         tree("Tree", (8.5, 0, 9.5), 1.0),
         tree("Tree", (9.5, 0, -8), 0.9),
@@ -237,6 +236,26 @@ def poses():
         z = 0.0 if i < 5 else -1.9
         objects.append(dog("Dog " + name, (x, 0, z), (0, 235, 0), i % len(SKINS), pointy=(i % 3 == 2), pose=i))
     return {"objects": objects}
+
+
+# The pond: stones round a pale shore line, a dark bed and the moving surface above it.
+# tools/make_yard_gameplay.py puts the swimming volume on the same outline and height.
+POND = (-6.5, 0, -4.5)
+POND_SIZE = (5.2, 3.8)  # the water's oval, metres across
+POND_SURFACE = 0.14     # height of the water's surface
+
+
+def pond():
+    w, d = POND_SIZE
+    parts = [
+        shape("Rim", "cylinder", (0, 0.04, 0), (w + 0.8, 0.08, d + 0.7), "Stone"),
+        shape("Shore", "cylinder", (0, 0.05, 0), (w + 0.16, 0.1, d + 0.15), "Shore"),
+        shape("Bed", "cylinder", (0, 0.07, 0), (w, 0.08, d), "PondBed"),
+        shape("Water", "cylinder", (0, POND_SURFACE - 0.01, 0), (w, 0.02, d), "Water"),
+    ]
+    for p in parts:  # a smooth oval, not a polygon
+        p["components"][0]["segments"] = 48
+    return group("Pond", POND, parts)
 
 
 def main():

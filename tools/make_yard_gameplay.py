@@ -104,8 +104,7 @@ def play_layer():
         solid("House Walls", (-2.5, 1.7, 6.5), (7.2, 3.4, 5.2)),
         solid("Kennel Box", (5.0, 0.7, 4.0), (1.4, 1.4, 1.6), rot=(0, -35, 0)),
         solid("Garden Wall", (-10.0, 0.6, -4.5), (0.35, 1.2, 5.0), look="Art/Materials/Stone"),
-        {"name": "Pool", "comment": TAG, "layer": "Water", "tag": "Water", "position": [-6.5, 0.4, -4.5],
-         "components": [{"type": "BoxCollider", "isTrigger": True, "size": [3.6, 0.8, 2.4]}]},
+        pool(),
         {"name": "PlayerParent", "comment": TAG, "position": [0, 0, -6], "rotation": [0, 0, 0]},
         sound(),
         {"name": "PlayerLoader", "comment": TAG, "components": [{
@@ -113,6 +112,37 @@ def play_layer():
             "playerCamera": "Main Camera", "playerParent": "PlayerParent", "isLoadUI": hud}]},
     ]
     return ramp() + cameras() + edge_walls() + objs
+
+
+# The pond's swimming volume, on the oval of tools/make_yard.py's pond (POND, POND_SIZE,
+# POND_SURFACE there): the box a little inside the oval, so the dog swims only over water.
+def pool():
+    surface = 0.14
+    return {"name": "Pool", "comment": TAG, "layer": "Water", "tag": "Water", "position": [-6.5, 0.4, -4.5],
+            "components": [
+                {"type": "BoxCollider", "isTrigger": True, "size": [4.8, 0.8, 3.5]},
+                {"type": "WaterBody", "surfaceHeight": surface, "shoreWidth": 0.9, "round": True,
+                 "splash": "Pool/Splash", "ripples": "Pool/Ripples", "splashSound": "Pool/Splash"}],
+            "children": water_effects()}
+
+
+def water_effects():
+    """The splash (droplets and its sound) and the rings a swimmer leaves: shared with other
+    scenes' water by copy, since each generator stands alone."""
+    return [
+        {"name": "Splash", "components": [
+            {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.1,
+             "rateOverTime": 0, "burstCount": 70, "startLifetime": 0.6, "lifetimeVariation": 0.3,
+             "startSpeed": 2.8, "speedVariation": 0.4, "startSize": 0.16, "endSize": 0.07,
+             "gravityModifier": 1, "spreadAngle": 26, "shapeRadius": 0.25,
+             "startColor": "#f4fbfff0", "endColor": "#dff0ff30", "maxParticles": 140},
+            {"type": "AudioSource", "clip": "Audio/Splash", "playOnAwake": False}]},
+        {"name": "Ripples", "components": [
+            {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "rateOverTime": 0,
+             "flatRings": True, "startLifetime": 1.7, "lifetimeVariation": 0, "startSpeed": 0,
+             "startSize": 0.5, "endSize": 2.2, "startColor": "#ffffffb0", "endColor": "#ffffff00",
+             "maxParticles": 40}]},
+    ]
 
 
 def main():

@@ -65,6 +65,8 @@ bool SceneRenderer::Impl::Init(std::string& error) {
           Uniform(p, "uAmbient"),
           Uniform(p, "uCameraPos"),
           Uniform(p, "uGloss"),
+          Uniform(p, "uWaves"),
+          Uniform(p, "uTime"),
           Uniform(p, "uFog"),
           Uniform(p, "uFogColor"),
           Uniform(p, "uFogRange")};

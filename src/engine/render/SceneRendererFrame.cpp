@@ -107,6 +107,8 @@ void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
         glUniform3fv(mu.ground, 1, glm::value_ptr(Rgb(env->groundColor)));
         glUniform1f(mu.ambient, env->ambientIntensity);
         glUniform3fv(mu.cameraPos, 1, glm::value_ptr(eye));
+        // Wrapped to keep the waves' phases precise in a long session.
+        glUniform1f(mu.time, float(std::fmod(engine.time().time, 3600.0)));
         glUniform1i(mu.fog, env->fog ? 1 : 0);
         glUniform3fv(mu.fogColor, 1, glm::value_ptr(Rgb(env->fogColor)));
         glUniform2f(mu.fogRange, env->fogStart, env->fogEnd);
@@ -121,6 +123,7 @@ void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
                     glUniform4f(mu.color, c.r, c.g, c.b, c.a);
                     glUniform1i(mu.lit, current->lit ? 1 : 0);
                     glUniform1f(mu.gloss, current->glossiness);
+                    glUniform1f(mu.waves, current->lit ? current->waves : 0.0f);
                     const GLuint tex = Texture(engine, current->texture);
                     glUniform1i(mu.hasTex, tex != whiteTex ? 1 : 0);
                     glBindTexture(GL_TEXTURE_2D, tex);

@@ -32,7 +32,7 @@ struct GpuMesh {
 struct MeshUniforms {
     GLint viewProj, lightViewProj, color, lit, hasTex, tex, shadowMap, shadows, shadowStrength,
         shadowSoft, shadowTexel, shadowBias, shadowNormalOffset, lightDir, lightColor, sky, ground,
-        ambient, cameraPos, gloss, fog, fogColor, fogRange;
+        ambient, cameraPos, gloss, waves, time, fog, fogColor, fogRange;
 };
 
 struct Batch {

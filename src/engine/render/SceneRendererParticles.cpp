@@ -1,4 +1,5 @@
-// Particle billboards, alpha-blended then additive, with the scene's fog.
+// Particle billboards, alpha-blended then additive, with the scene's fog; flat rings (ripples)
+// lie on the XZ plane.
 #include "engine/render/SceneRendererImpl.h"
 
 #include <algorithm>
@@ -9,10 +10,11 @@ namespace qb::render {
 void SceneRenderer::Impl::DrawParticles(Engine& engine, const Camera& cam, const Mat4& vp,
                                         const Environment& env) {
     const Frustum f = cam.frustum();
-    for (bool additive : {false, true}) {
+    for (int group = 0; group < 4; ++group) {
+        const bool additive = group & 1, flat = group & 2;
         particleData.clear();
         for (ParticleSystem* ps : engine.FindObjectsOfType<ParticleSystem>()) {
-            if (ps->additive != additive || ps->particles().empty())
+            if (ps->additive != additive || ps->flatRings != flat || ps->particles().empty())
                 continue;
             const Mat4& toWorld = ps->transform().localToWorld();
             for (const Particle& p : ps->particles()) {
@@ -29,8 +31,11 @@ void SceneRenderer::Impl::DrawParticles(Engine& engine, const Camera& cam, const
         stats.particles += count;
         glUseProgram(particleProg);
         glUniformMatrix4fv(Uniform(particleProg, "uViewProj"), 1, GL_FALSE, glm::value_ptr(vp));
-        glUniform3fv(Uniform(particleProg, "uRight"), 1, glm::value_ptr(cam.transform().right()));
-        glUniform3fv(Uniform(particleProg, "uUp"), 1, glm::value_ptr(cam.transform().up()));
+        const Vec3 right = flat ? Vec3(1, 0, 0) : cam.transform().right();
+        const Vec3 up = flat ? Vec3(0, 0, 1) : cam.transform().up();
+        glUniform3fv(Uniform(particleProg, "uRight"), 1, glm::value_ptr(right));
+        glUniform3fv(Uniform(particleProg, "uUp"), 1, glm::value_ptr(up));
+        glUniform1i(Uniform(particleProg, "uRing"), flat ? 1 : 0);
         glUniform3fv(Uniform(particleProg, "uCameraPos"), 1,
                      glm::value_ptr(cam.transform().position()));
         glUniform1i(Uniform(particleProg, "uFog"), env.fog ? 1 : 0);

@@ -59,6 +59,8 @@ uniform vec3 uGroundColor;
 uniform float uAmbient;
 uniform vec3 uCameraPos;
 uniform float uGloss;
+uniform float uWaves;
+uniform float uTime;
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
@@ -83,6 +85,15 @@ float ShadowLight(vec3 n) {
     return sum / 16.0;
 }
 
+// Moving water: two crossing trains of small waves tilt the normal as time passes.
+vec3 WaveNormal(vec3 n) {
+    vec2 p = vWorld.xz;
+    float t = uTime;
+    vec2 g = vec2(cos(p.x * 2.3 + t * 1.7) + 0.6 * cos((p.x + p.y) * 3.7 - t * 2.3),
+                  cos(p.y * 2.9 - t * 1.3) + 0.6 * cos((p.x - p.y) * 3.1 + t * 1.9));
+    return normalize(n + vec3(g.x, 0.0, g.y) * 0.3 * uWaves);
+}
+
 void main() {
     vec4 base = uColor * vColor;
     if (uHasTex == 1)
@@ -92,6 +103,8 @@ void main() {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing)
             n = -n;
+        if (uWaves > 0.0)
+            n = WaveNormal(n);
         float ndl = dot(n, -uLightDir);
         // Slightly wrapped diffuse keeps the dark side soft, as under an open sky.
         float diffuse = clamp((ndl + 0.15) / 1.15, 0.0, 1.0);
@@ -102,6 +115,12 @@ void main() {
         vec3 h = normalize(v - uLightDir);
         float specular = uGloss > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * lightAmount : 0.0;
         col = base.rgb * (ambient * mix(0.75, 1.0, shade) + uLightColor * diffuse * shade) + uLightColor * specular * 0.4;
+        if (uWaves > 0.0) {
+            // Water mirrors the sky at grazing angles and hides what is under it there.
+            float fresnel = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 2.0);
+            col = mix(col, uSkyColor * (uAmbient + 0.5), fresnel * 0.6);
+            base.a = mix(base.a, 1.0, fresnel * 0.6);
+        }
     }
     if (uFog == 1) {
         float d = length(vWorld - uCameraPos);
@@ -189,10 +208,12 @@ uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform vec3 uCameraPos;
+uniform int uRing;
 out vec4 fragColor;
 void main() {
     float r = length(vUv);
-    float a = smoothstep(1.0, 0.55, r);
+    float a = uRing == 1 ? smoothstep(0.6, 0.82, r) * smoothstep(1.0, 0.86, r)
+                         : smoothstep(1.0, 0.55, r);
     if (a <= 0.0)
         discard;
     vec3 col = vColor.rgb;

@@ -26,11 +26,13 @@ void ReadMaterialJson(Material& m, const Json& j, LoadContext& c) {
             FieldTraits<bool>::FromJson(m.castShadows, v, c);
         else if (it.key() == "glossiness")
             FieldTraits<float>::FromJson(m.glossiness, v, c);
+        else if (it.key() == "waves")
+            FieldTraits<float>::FromJson(m.waves, v, c);
         else if (it.key() == "name")
             FieldTraits<std::string>::FromJson(m.name, v, c);
         else
-            c.Fail("unknown material key (expected color, texture, lit, castShadows, glossiness or "
-                   "name)");
+            c.Fail("unknown material key (expected color, texture, lit, castShadows, glossiness, "
+                   "waves or name)");
     }
     c.where = base;
     if (!m.texture.empty() && !Resources::IsSafePath(m.texture)) {

@@ -7,7 +7,8 @@
 //
 // In content a material field is either a resource path, naming the JSON file
 // <content>/resources/PATH.material, or an inline object; both take the same keys:
-//   { "color": [1, 0.8, 0.6], "texture": "Textures/Grass", "lit": true, "glossiness": 0.2 }
+//   { "color": [1, 0.8, 0.6], "texture": "Textures/Grass", "lit": true, "glossiness": 0.2,
+//     "castShadows": true, "waves": 0 }
 // In scripts and the inspector a material reads as its path, or as "#rrggbbaa" if inline.
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Math.h"
@@ -27,6 +28,9 @@ struct Material {
     bool lit = true;      ///< false: colour as is, no light, shadow or fog of light
     float glossiness = 0; ///< 0 matte … 1 shiny, a soft highlight from the sun
     bool castShadows = true;
+    /// 0 still … 1 choppy: the surface's light ripples with time and reflects the sky at
+    /// grazing angles (water). Drawn by the lit path only.
+    float waves = 0;
 
     /// Number that grows on every change made through the engine (inspector, copies).
     unsigned version = 0;

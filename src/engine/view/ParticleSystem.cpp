@@ -33,6 +33,7 @@ QB_REFLECT(ParticleSystem, qb::Component,
     QB_FIELD(maxParticles)
     QB_FIELD(worldSpace)
     QB_FIELD(additive)
+    QB_FIELD(flatRings)
     QB_OP(Play)
     QB_OP(Stop)
     QB_OP(Clear));

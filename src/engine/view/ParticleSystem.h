@@ -50,6 +50,9 @@ public:
     int maxParticles = 300;
     bool worldSpace = true; ///< particles stay where they were emitted when the object moves
     bool additive = false;  ///< drawn glowing (sparks, fireworks) instead of blended (smoke)
+    /// Drawn lying flat (on the world's XZ plane) as thin rings instead of camera-facing
+    /// discs: ripples spreading on water, shock rings on the ground.
+    bool flatRings = false;
 
     // --- Control ----------------------------------------------------------------------------
     void Play();

@@ -17,7 +17,7 @@ namespace qb {
 
 QB_REFLECT(DogModel, qb::Component,
            QB_FIELD(pointyEars) QB_FIELD(tailLength) QB_FIELD(legLength) QB_FIELD(collarColor)
-               QB_FIELD(previewPose));
+               QB_FIELD(previewPose) QB_FIELD(sink));
 
 namespace {
 
@@ -383,7 +383,8 @@ void DogModel::LateUpdate() {
         s.euler += (target.euler[size_t(j)] - s.euler) * k;
         s.offset += (target.offset[size_t(j)] - s.offset) * k;
         s.scale += (target.scale[size_t(j)] - s.scale) * k;
-        node->transform().SetLocalPosition(s.restPos + s.offset);
+        const Vec3 sunk = j == kBody ? Vec3(0, sink, 0) : Vec3(0);
+        node->transform().SetLocalPosition(s.restPos + s.offset - sunk);
         node->transform().SetLocalRotation(s.restRot * EulerDegrees(s.euler));
         if (j != kBody)
             node->transform().SetLocalScale(s.scale);

@@ -34,6 +34,8 @@ public:
     /// Art preview: -1 follows the animator; 0..9 holds that Pose (the poses gallery, the
     /// developer overlay).
     int previewPose = -1;
+    /// Metres the whole dog is drawn lower than its body stands (a Swimmer sets it in water).
+    float sink = 0;
 
     Pose pose() const { return pose_; }
     bool carrying() const { return carrying_; }

@@ -23,7 +23,10 @@ TEST_F(MaterialTest, RenderersReadMeshesAndMaterialsFromContent) {
             { "type": "MeshRenderer", "material": "Materials/Fur" } ] },
         { "name": "Ball", "components": [
             { "type": "MeshFilter", "kind": "sphere" },
-            { "type": "MeshRenderer", "material": { "color": [1, 0, 0], "lit": false } } ] } ] })"));
+            { "type": "MeshRenderer", "material": { "color": [1, 0, 0], "lit": false } } ] },
+        { "name": "Pond", "components": [
+            { "type": "MeshFilter", "kind": "cylinder" },
+            { "type": "MeshRenderer", "material": { "color": [0, 0, 1, 0.7], "waves": 0.8 } } ] } ] })"));
     auto* dog = engine.FindByPath("Dog")->GetComponent<MeshRenderer>();
     ASSERT_TRUE(dog && dog->material);
     EXPECT_EQ(dog->material->name, "Fur");
@@ -31,6 +34,9 @@ TEST_F(MaterialTest, RenderersReadMeshesAndMaterialsFromContent) {
     EXPECT_NEAR(dog->bounds().size().y, 1.2f, 1e-4f);
     auto* ball = engine.FindByPath("Ball")->GetComponent<MeshRenderer>();
     EXPECT_FALSE(ball->material->lit);
+    EXPECT_EQ(ball->material->waves, 0) << "still unless asked";
+    EXPECT_NEAR(engine.FindByPath("Pond")->GetComponent<MeshRenderer>()->material->waves, 0.8f,
+                1e-6f);
     // Two renderers naming one material file share it (one batch on the GPU).
     ASSERT_TRUE(Build(R"({ "objects": [ { "name": "Dog2", "components": [
         { "type": "MeshFilter", "kind": "capsule", "size": [0.5, 1.2, 0.5] },
