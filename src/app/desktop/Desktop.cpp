@@ -101,6 +101,25 @@ void Session::RenderFrame(float frameMs) {
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
+void Session::MarkShown() {
+    FrameStats& stats = engine_.stats();
+    stats.Add("frame on screen", frameMs_);
+    const Scene* s = engine_.scenes().activeScene();
+    if (!s || scenesMarked_ > 3) // the start-up: the splash and what follows it
+        return;
+    if (s->name() != shownScene_) {
+        if (!scenesMarked_)
+            stats.Mark("first frame shown");
+        shownScene_ = s->name();
+        ++scenesMarked_;
+        stats.Mark(s->name() + " first shown");
+    }
+    if (s->name() != drawnScene_ && scene_->ready()) {
+        drawnScene_ = s->name();
+        stats.Mark(s->name() + " drawn");
+    }
+}
+
 bool Session::Start() {
     if (!Open())
         return false;
@@ -133,6 +152,9 @@ bool Session::Frame() {
         shotTaken_ = true;
     }
     SDL_GL_SwapWindow(window_);
+    MarkShown();
+    if (!padsOpen_)
+        OpenGamepads();
     pacer_->EndFrame();
     if (options_.afterFrame)
         options_.afterFrame();

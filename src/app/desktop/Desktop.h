@@ -38,6 +38,9 @@ struct DesktopOptions {
     bool pace = true;
     /// Adjusts the screen facts whenever the window's size is taken (the browser's safe area).
     std::function<void(ScreenState&)> adjustScreen;
+    /// The first frame goes on screen before any scene program is built; they are built in
+    /// the next frames, under the scene's sky colour (render::RenderSettings::gradualStart).
+    bool gradualStart = false;
 };
 
 /// Opens the window and runs the engine until the window closes, `frames` run out or

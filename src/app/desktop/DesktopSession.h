@@ -52,6 +52,11 @@ private:
     bool SceneHasPlayer();
     /// Why progress cannot be saved, on screen while it is so.
     void DrawSettingsProblem();
+    /// Gamepads: their subsystem starts after the first frame is on screen (it scans devices).
+    void OpenGamepads();
+    /// Start-up marks for `--stats`: the first frame, each scene's first frame and the frame
+    /// its scene is first drawn in full.
+    void MarkShown();
 
     Engine& engine_;
     DesktopOptions options_;
@@ -84,5 +89,8 @@ private:
     int frame_ = 0;
     bool shotTaken_ = false;
     bool shotWritten_ = false;
+    bool padsOpen_ = false;
+    std::string shownScene_, drawnScene_; // by name: a new scene may reuse an old address
+    int scenesMarked_ = 0;
 };
 } // namespace qb::desktop

@@ -39,7 +39,7 @@ Session::~Session() {
 }
 
 bool Session::Open() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("Desktop: cannot start SDL video: ") + SDL_GetError());
         return false;
     }
@@ -103,6 +103,7 @@ bool Session::Open() {
     pacer_ = std::make_unique<render::FramePacer>();
     render::RenderSettings settings;
     settings.shadowMapSize = options_.shadowMapSize;
+    settings.gradualStart = options_.gradualStart;
     if (!scene_->Init(error, settings) || !ui_->Init(error)) {
         Log::Error("Desktop: the renderer could not start: " + error);
         return false;
@@ -120,13 +121,22 @@ bool Session::Open() {
         if (out)
             audio->SetOutput(std::move(out));
     }
+    engine_.stats().Mark("window open");
+    return true;
+}
+
+void Session::OpenGamepads() {
+    padsOpen_ = true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Warning(std::string("Desktop: no gamepad support: ") + SDL_GetError());
+        return;
+    }
     for (int i = 0; i < SDL_NumJoysticks(); ++i)
         if (SDL_IsGameController(i))
             if (SDL_GameController* pad = SDL_GameControllerOpen(i))
                 pads_[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad))] = pad;
     if (auto* in = engine_.GetSystem<InputSystem>())
         in->SetGamepadConnected(!pads_.empty());
-    return true;
 }
 
 void Session::UpdateScreenSize() {

@@ -16,6 +16,9 @@ double Ms(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// Taken when the engine library is loaded, before main: the zero of the start-up marks.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
+
 size_t HeapInUse() {
 #if defined(__GLIBC__)
     struct mallinfo2 m = mallinfo2();
@@ -91,6 +94,14 @@ void FrameStats::AddSceneLoad(std::string_view scene, double ms) {
         sceneLoads_.emplace_back(std::string(scene), float(ms));
 }
 
+void FrameStats::Mark(std::string_view what) {
+    marks_.emplace_back(std::string(what), SinceProcessStart());
+}
+
+double FrameStats::SinceProcessStart() {
+    return Ms(std::chrono::steady_clock::now() - kProcessStart);
+}
+
 FrameStats::Span::Span(std::string_view what) : stats_(nullptr), what_(what) {
     Engine* e = Engine::Current();
     if (e && e->stats().enabled()) {
@@ -130,6 +141,11 @@ std::string FrameStats::Report() const {
         }
         r += "\n";
     }
+    // Also on the monotonic clock, so a launcher can add the time before the library loaded.
+    const double zero = Ms(kProcessStart.time_since_epoch());
+    for (const auto& [what, ms] : marks_)
+        r += "stats: start-up: " + what + " at " + Fixed(ms, 1) + " ms (monotonic " +
+             Fixed(zero + ms, 1) + " ms)\n";
     for (const auto& [scene, ms] : sceneLoads_)
         r += "stats: scene load " + scene + ": " + Fixed(ms) + " ms\n";
     for (const auto& [what, samples] : kinds_)

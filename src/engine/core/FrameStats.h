@@ -36,6 +36,11 @@ public:
     void Add(std::string_view what, double ms);
     /// A scene's load time (building it and waking its systems), by name.
     void AddSceneLoad(std::string_view scene, double ms);
+    /// A moment of the start-up ("first frame shown"), timed from the process's start (the
+    /// engine library's load, before main); reported in order. Recorded even when off.
+    void Mark(std::string_view what);
+    /// Milliseconds from the process's start to now (the clock of Mark).
+    static double SinceProcessStart();
 
     /// Times the enclosing block as work of kind `what` of the running engine's stats.
     class Span {
@@ -77,6 +82,7 @@ private:
     std::vector<Frame> slowest_; // slowest first
     std::map<std::string, std::vector<float>, std::less<>> kinds_;
     std::vector<std::pair<std::string, float>> sceneLoads_;
+    std::vector<std::pair<std::string, double>> marks_;
     size_t peakHeap_ = 0;
 };
 

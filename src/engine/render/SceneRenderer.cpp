@@ -32,7 +32,7 @@ void SceneRenderer::Impl::Free(GpuMesh& g) {
     g = {};
 }
 
-bool SceneRenderer::Impl::Init(std::string& error) {
+bool SceneRenderer::Impl::BuildPrograms(std::string& error) {
     meshProg = BuildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error);
     shadowProg =
         meshProg ? BuildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error)
@@ -71,6 +71,15 @@ bool SceneRenderer::Impl::Init(std::string& error) {
           Uniform(p, "uFogColor"),
           Uniform(p, "uFogRange")};
     shadowLvp = Uniform(shadowProg, "uLightViewProj");
+    return true;
+}
+
+bool SceneRenderer::Impl::Init(std::string& error) {
+    if (!settings.gradualStart) {
+        if (!BuildPrograms(error))
+            return false;
+        startStage = kStartStages;
+    }
     glGenBuffers(1, &instanceVbo);
     glGenVertexArrays(1, &emptyVao);
 
@@ -221,7 +230,37 @@ bool SceneRenderer::Init(std::string& error, RenderSettings settings) {
 }
 
 void SceneRenderer::Render(Engine& engine, int width, int height) {
-    impl_->Render(engine, width, height);
+    if (impl_->startStage < Impl::kStartStages)
+        impl_->StartUpFrame(engine, width, height);
+    else
+        impl_->Render(engine, width, height);
+}
+
+bool SceneRenderer::ready() const {
+    return impl_->startStage >= Impl::kStartStages;
+}
+
+void SceneRenderer::Impl::StartUpFrame(Engine& engine, int width, int height) {
+    // A program that does not build leaves the plain colour for good; the UI still draws.
+    const int stage = programsFailed ? 0 : startStage++;
+    if (stage == 1) {
+        std::string error;
+        if (!BuildPrograms(error)) {
+            Log::Error("Renderer: the scene cannot be drawn: " + error);
+            programsFailed = true;
+        }
+    } else if (stage == 2) {
+        Render(engine, width, height);
+    }
+    // The frame shows the scene's sky colour; whatever was drawn stays hidden under it.
+    const Environment* env = Environment::MainOf(engine);
+    const Color c = env ? env->skyHorizonColor : Color{0.08f, 0.09f, 0.11f, 1};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(c.r, c.g, c.b, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 const FrameStats& SceneRenderer::stats() const {

@@ -29,6 +29,12 @@ struct RenderSettings {
     int shadowMapSize = 2048; ///< texels a side
     bool shadows = true;
     bool particles = true;
+    /// Show a first frame before building any program: the first frames are the scene's
+    /// sky colour (the UI is drawn over it as usual), the programs are built in the second,
+    /// and the third draws the scene once under that colour, so the driver's draw-time
+    /// shader work is done before the scene is seen. Off: everything is built in Init and
+    /// the first frame is the scene (screenshots, tests).
+    bool gradualStart = false;
 };
 
 class SceneRenderer {
@@ -42,6 +48,8 @@ public:
     bool Init(std::string& error, RenderSettings settings = {});
     /// Draws one frame into the current framebuffer of `width` by `height` pixels.
     void Render(Engine& engine, int width, int height);
+    /// True once the programs are built and the scene has been drawn (see gradualStart).
+    bool ready() const;
     const FrameStats& stats() const;
 
 private:

@@ -81,6 +81,13 @@ struct SceneRenderer::Impl {
     ~Impl();
     static void Free(GpuMesh& g);
     bool Init(std::string& error);
+    /// Compiles and links the scene's programs and looks up their uniforms.
+    bool BuildPrograms(std::string& error);
+    /// One frame of the gradual start (see RenderSettings::gradualStart).
+    void StartUpFrame(Engine& engine, int width, int height);
+    int startStage = 0; ///< frames of the gradual start done; kStartStages once ready
+    static constexpr int kStartStages = 3;
+    bool programsFailed = false;
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     GLuint Texture(Engine& engine, const std::string& path);
     /// Groups the renderers inside `frustum` into batches; fills `matrices` and `batches`.

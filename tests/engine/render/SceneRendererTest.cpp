@@ -139,5 +139,32 @@ TEST_F(SceneRendererTest, ScreenshotIsAReadablePng) {
     EXPECT_FALSE(error.empty());
 }
 
+// A gradual start puts frames on screen before any program is built: the first ones are
+// the sky's horizon colour, the scene is drawn once out of sight, then shown.
+TEST_F(SceneRendererTest, GradualStartShowsTheSkyColourUntilTheSceneIsReady) {
+    AddBox({0, 0.5f, 0}, MakeMaterial({0.9f, 0.2f, 0.15f, 1}));
+    GameObject* envObj = Make("Environment");
+    auto* env = envObj->AddComponent<Environment>();
+    env->skyHorizonColor = {0.2f, 0.4f, 0.8f, 1};
+    render::SceneRenderer gradual;
+    std::string error;
+    ASSERT_TRUE(gradual.Init(error, {.gradualStart = true})) << error;
+    Frames(1);
+    for (int frame = 0; frame < 3; ++frame) {
+        EXPECT_FALSE(gradual.ready()) << "frame " << frame;
+        gradual.Render(engine, kW, kH);
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
+        EXPECT_LT(render::FramebufferDetail(kW, kH), 0.01f) << "frame " << frame;
+        const Vec3 c = PixelAt(Pixels(), kW / 2, kH / 2);
+        EXPECT_NEAR(c.b, 0.8f, 0.02f) << "frame " << frame;
+        EXPECT_NEAR(c.r, 0.2f, 0.02f) << "frame " << frame;
+    }
+    EXPECT_TRUE(gradual.ready());
+    gradual.Render(engine, kW, kH);
+    EXPECT_GT(render::FramebufferDetail(kW, kH), 0.2f) << "the scene itself";
+    const Vec3 box = ColourAt(Pixels(), {0, 0.5f, -0.5f});
+    EXPECT_GT(box.r, box.g + 0.2f) << "the red box is red";
+}
+
 } // namespace
 } // namespace qb
