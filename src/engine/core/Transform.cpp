@@ -26,20 +26,9 @@ void Transform::MarkDirty() {
         c->MarkDirty();
 }
 
-void Transform::SetLocalPosition(Vec3 p) {
-    localPosition_ = p;
-    dirty_ = false; // force propagation
-    MarkDirty();
-}
-void Transform::SetLocalRotation(Quat q) {
-    localRotation_ = glm::normalize(q);
-    dirty_ = false;
-    MarkDirty();
-}
-void Transform::SetLocalScale(Vec3 s) {
-    localScale_ = s;
-    dirty_ = false;
-    MarkDirty();
+void Transform::MarkChildrenDirty() {
+    for (Transform* c : children_)
+        c->MarkDirty();
 }
 
 const Mat4& Transform::localToWorld() const {
@@ -50,10 +39,6 @@ const Mat4& Transform::localToWorld() const {
         dirty_ = false;
     }
     return world_;
-}
-
-Vec3 Transform::position() const {
-    return Vec3(localToWorld()[3]);
 }
 
 Quat Transform::rotation() const {
@@ -181,7 +166,7 @@ void Transform::SetSiblingIndex(int index) {
     sib.insert(sib.begin() + index, this);
 }
 
-unsigned Transform::version() const {
+unsigned Transform::ChainVersion() const {
     unsigned v = localVersion_;
     for (Transform* p = parent_; p; p = p->parent_)
         v += p->localVersion_ * 2654435761u;

@@ -30,13 +30,24 @@ public:
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
     Vec3 localEulerAngles() const { return ToEulerDegrees(localRotation_); }
-    void SetLocalPosition(Vec3 p);
-    void SetLocalRotation(Quat q);
-    void SetLocalScale(Vec3 s);
+    void SetLocalPosition(Vec3 p) {
+        localPosition_ = p;
+        Changed();
+    }
+    /// Stores `q` normalised. Inline: turning many objects a frame is a common hot path.
+    void SetLocalRotation(Quat q) {
+        localRotation_ = glm::normalize(q);
+        Changed();
+    }
+    void SetLocalScale(Vec3 s) {
+        localScale_ = s;
+        Changed();
+    }
     void SetLocalEulerAngles(Vec3 degrees) { SetLocalRotation(EulerDegrees(degrees)); }
 
     // --- World pose -------------------------------------------------------------
-    Vec3 position() const;
+    /// A root object's position is its local one: no matrix is built for it.
+    Vec3 position() const { return parent_ ? Vec3(localToWorld()[3]) : localPosition_; }
     Quat rotation() const;
     Vec3 eulerAngles() const { return ToEulerDegrees(rotation()); }
     /// Scale of the whole chain, ignoring rotation and shear.
@@ -82,12 +93,22 @@ public:
 
     /// Counter that grows on every change of this transform or one above it; cheap
     /// change detection for caches (physics, renderers).
-    unsigned version() const;
+    unsigned version() const { return parent_ ? ChainVersion() : localVersion_; }
 
 private:
     friend class GameObject;
     friend class Engine;
     void MarkDirty();
+    /// This transform changed: a new version, and its world pose and everything below it
+    /// are recomputed on demand.
+    void Changed() {
+        ++localVersion_;
+        dirty_ = true;
+        if (!children_.empty())
+            MarkChildrenDirty();
+    }
+    void MarkChildrenDirty();
+    unsigned ChainVersion() const;
 
     GameObject& owner_;
     Transform* parent_ = nullptr;

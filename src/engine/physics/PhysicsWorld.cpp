@@ -135,15 +135,25 @@ struct PhysicsWorld::Impl {
         uint64_t key;
         bool trigger;
         bool asleep;
-        bool firm; // close enough to start a contact
-        ContactPointData p;
+        bool firm;                    // close enough to start a contact
+        bool flipped;                 // the pair's colliders are the manifold's bodies swapped
+        const btManifoldPoint* point; // valid until the next step: read only when reported
     };
     std::vector<RawPoint> raw;
     struct Order {
         uint64_t key;
         uint32_t index;
+        bool operator<(const Order& o) const {
+            return key != o.key ? key < o.key : index < o.index;
+        }
     };
-    std::vector<Order> order;
+    std::vector<Order> order, awake;
+    // Sleeping pairs rarely change, so their sorted order is kept from step to step and
+    // sorted again only when the keys of the sleeping points, in manifold order, differ.
+    std::vector<uint64_t> asleepKeys, sortedAsleepKeys; // manifold order
+    std::vector<uint32_t> asleepRaw;                    // raw index of each sleeping point
+    std::vector<uint32_t> asleepSorted; // positions in sortedAsleepKeys, by (key, position)
+    void SortPoints();
 
     Impl() {
         matrix.fill(0xFFFFFFFFu);
@@ -991,6 +1001,48 @@ Slot PhysicsWorld::Impl::ResolveCollider(const btCollisionObject* obj, int child
     return b.solids[0];
 }
 
+// Orders the raw points by (collider pair, index) into `order`. Points of one pair come from
+// one manifold, so a pair is either all asleep or all awake: the awake points are sorted
+// every step, the sleeping ones only when their set changed, and the two are merged.
+void PhysicsWorld::Impl::SortPoints() {
+    awake.clear();
+    asleepKeys.clear();
+    asleepRaw.clear();
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i].asleep) {
+            asleepKeys.push_back(raw[i].key);
+            asleepRaw.push_back(uint32_t(i));
+        } else {
+            awake.push_back({raw[i].key, uint32_t(i)});
+        }
+    }
+    if (asleepKeys != sortedAsleepKeys) {
+        std::swap(asleepKeys, sortedAsleepKeys);
+        asleepSorted.resize(sortedAsleepKeys.size());
+        for (size_t j = 0; j < asleepSorted.size(); ++j)
+            asleepSorted[j] = uint32_t(j);
+        std::sort(asleepSorted.begin(), asleepSorted.end(), [&](uint32_t x, uint32_t y) {
+            return sortedAsleepKeys[x] != sortedAsleepKeys[y]
+                       ? sortedAsleepKeys[x] < sortedAsleepKeys[y]
+                       : x < y;
+        });
+    }
+    std::sort(awake.begin(), awake.end());
+    order.clear();
+    size_t a = 0, s = 0;
+    while (a < awake.size() || s < asleepSorted.size()) {
+        Order sleeping{};
+        if (s < asleepSorted.size())
+            sleeping = {sortedAsleepKeys[asleepSorted[s]], asleepRaw[asleepSorted[s]]};
+        if (s == asleepSorted.size() || (a < awake.size() && awake[a] < sleeping)) {
+            order.push_back(awake[a++]);
+        } else {
+            order.push_back(sleeping);
+            ++s;
+        }
+    }
+}
+
 void PhysicsWorld::Step(float dt) {
     Impl& I = *impl_;
     if (std::abs(dt - I.stepDt) > 1e-6f) {
@@ -1030,28 +1082,28 @@ void PhysicsWorld::Step(float dt) {
             Slot c1 = I.ResolveCollider(o1, pt.m_index1);
             if (c0 == kNoSlot || c1 == kNoSlot || c0 == c1)
                 continue;
-            ContactPointData d;
-            d.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-            d.normal = FromBt(pt.m_normalWorldOnB); // from o1 towards o0
-            d.separation = pt.getDistance();
-            if (c0 > c1) {
+            const bool flipped = c0 > c1;
+            if (flipped)
                 std::swap(c0, c1);
-                d.normal = -d.normal;
-            }
             uint64_t key = (uint64_t(uint32_t(c0)) << 32) | uint32_t(c1);
-            I.raw.push_back({key, trig, asleep, trig || d.separation <= kSolidTouch, d});
+            I.raw.push_back(
+                {key, trig, asleep, trig || pt.getDistance() <= kSolidTouch, flipped, &pt});
             // One overlap is enough for a trigger; a sleeping pair reports no contacts.
             if (trig || asleep)
                 break;
         }
     }
-    // Sort small (key, index) records rather than the points themselves.
-    I.order.resize(I.raw.size());
-    for (size_t i = 0; i < I.raw.size(); ++i)
-        I.order[i] = {I.raw[i].key, uint32_t(i)};
-    std::sort(I.order.begin(), I.order.end(), [](const Impl::Order& x, const Impl::Order& y) {
-        return x.key != y.key ? x.key < y.key : x.index < y.index;
-    });
+    I.SortPoints();
+    auto PointData = [](const Impl::RawPoint& r) {
+        const btManifoldPoint& pt = *r.point;
+        ContactPointData d;
+        d.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
+        d.normal = FromBt(pt.m_normalWorldOnB); // from o1 towards o0
+        d.separation = pt.getDistance();
+        if (r.flipped)
+            d.normal = -d.normal;
+        return d;
+    };
 
     pairs_.clear();
     points_.clear();
@@ -1073,7 +1125,7 @@ void PhysicsWorld::Step(float dt) {
         p.firstPoint = int(points_.size());
         if (!trig)
             for (size_t i = from; i < to; ++i)
-                points_.push_back(I.raw[I.order[i].index].p);
+                points_.push_back(PointData(I.raw[I.order[i].index]));
         p.pointCount = int(points_.size()) - p.firstPoint;
         pairs_.push_back(p);
     };

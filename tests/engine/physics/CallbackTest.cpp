@@ -39,6 +39,57 @@ TEST_F(CallbackTest, TriggerReportsEnterStayExitAndExitOnDisable) {
     EXPECT_EQ(zoneLog->Count("TriggerExit Ball"), 2) << "one exit only";
 }
 
+// Pairs of sleeping bodies are carried from step to step without being looked at again;
+// when one body wakes and leaves, only its own pairs change.
+TEST_F(CallbackTest, SleepingPairsStayTrackedWhileOthersWakeAndLeave) {
+    Box("Ground", {0, -0.5f, 0}, {40, 1, 40});
+    GameObject* zone = Box("Zone", {0, 1, 0}, {8, 2, 8}, true);
+    auto* zoneLog = zone->AddComponent<CallbackRecorder>();
+    std::vector<GameObject*> caps;
+    std::vector<CallbackRecorder*> logs;
+    for (int i = 0; i < 4; ++i) {
+        caps.push_back(Capsule("Cap" + std::to_string(i), {-3.0f + 2.0f * float(i), 0.85f, 0}));
+        caps.back()->GetComponent<Rigidbody>()->SetFreezeRotation(true);
+        logs.push_back(caps.back()->AddComponent<CallbackRecorder>());
+    }
+    Steps(300);
+    for (GameObject* c : caps)
+        ASSERT_TRUE(c->GetComponent<Rigidbody>()->IsSleeping()) << c->name();
+    for (auto* l : logs) {
+        EXPECT_EQ(l->Count("TriggerEnter Zone"), 1);
+        EXPECT_EQ(l->Count("CollisionEnter Ground"), 1);
+        l->calls.clear();
+    }
+    zoneLog->calls.clear();
+    Steps(20);
+    EXPECT_TRUE(zoneLog->calls.empty()) << "sleeping pairs report no stays";
+
+    // Cap1 slides out of the zone; the others sleep on inside it.
+    caps[1]->GetComponent<Rigidbody>()->SetVelocity({0, 0, 6});
+    Steps(120);
+    EXPECT_EQ(logs[1]->Count("TriggerExit Zone"), 1);
+    EXPECT_EQ(logs[1]->Count("TriggerEnter Zone"), 0);
+    EXPECT_EQ(logs[1]->Count("CollisionExit Ground"), 0) << "it slid along the ground";
+    EXPECT_GT(logs[1]->Count("CollisionStay Ground"), 0);
+    for (int i : {0, 2, 3}) {
+        EXPECT_TRUE(logs[i]->calls.empty()) << caps[i]->name() << " slept through it";
+        EXPECT_TRUE(caps[i]->GetComponent<Rigidbody>()->IsSleeping());
+    }
+    EXPECT_EQ(zoneLog->Count("TriggerExit Cap1"), 1);
+    for (const std::string& call : zoneLog->calls)
+        EXPECT_NE(call.find("Cap1"), std::string::npos) << "the zone heard only Cap1: " << call;
+
+    // Cap3 wakes where it lies: its pairs go on (stays), nothing enters again.
+    caps[3]->GetComponent<Rigidbody>()->WakeUp();
+    Steps(2);
+    EXPECT_EQ(logs[3]->Count("TriggerStay Zone"), 2);
+    EXPECT_EQ(logs[3]->Count("TriggerEnter Zone"), 0);
+    EXPECT_EQ(logs[3]->Count("CollisionEnter Ground"), 0);
+    EXPECT_EQ(logs[3]->Count("CollisionStay Ground"), 2);
+    EXPECT_TRUE(logs[0]->calls.empty());
+    EXPECT_TRUE(logs[2]->calls.empty());
+}
+
 TEST_F(CallbackTest, DestroyingAColliderInsideATriggerReportsItsExit) {
     GameObject* zone = Box("Zone", {0, 0, 0}, {2, 2, 2}, true);
     auto* zoneLog = zone->AddComponent<CallbackRecorder>();
