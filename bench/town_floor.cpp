@@ -2,7 +2,7 @@
 //
 // This is the floor our engine is measured against: the same physics and navigation work
 // as bench/town_workload, done by hand with the libraries and flat arrays.
-// Usage: town_floor [layout-file]
+// Usage: town_floor [layout-file] [--double capsules|agents|props|all]
 #include "town_workload_layout.h"
 
 #include <BulletCollision/CollisionDispatch/btGhostObject.h>
@@ -143,10 +143,9 @@ enum class Kind : int { Static, Capsule, Trigger };
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string path = argc > 1 ? argv[1] : DefaultLayoutPath();
     Layout layout;
     std::string error;
-    if (!ReadLayout(path, layout, error)) {
+    if (!ReadArgs(argc, argv, layout, error)) {
         std::fprintf(stderr, "town_floor: %s\n", error.c_str());
         return 1;
     }
@@ -329,14 +328,15 @@ int main(int argc, char** argv) {
     long entersWarm = enters, exitsWarm = exits;
     auto t0 = std::chrono::steady_clock::now();
     double cpu0 = ThreadCpuMicros();
-    for (int i = kWarmupSteps; i < kWarmupSteps + kTimedSteps; ++i)
-        step(i);
+    RunTimedSteps(kWarmupSteps, kTimedSteps, step);
     auto t1 = std::chrono::steady_clock::now();
     double cpuUs = (ThreadCpuMicros() - cpu0) / kTimedSteps;
     double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / kTimedSteps;
 
     btVector3 pp = capsules[0]->getWorldTransform().getOrigin();
     std::printf("RESULT us_per_step=%.1f steps=%d\n", us, kTimedSteps);
+    std::printf("layout capsules=%zu agents=%zu props=%zu\n", layout.capsules.size(),
+                layout.agents.size(), layout.nodes.size());
     std::printf("cpu_us_per_step=%.1f (thread CPU time: unaffected by other programs' load)\n",
                 cpuUs);
     std::printf("trigger_enter=%ld trigger_exit=%ld (timed: %ld/%ld) agent_arrivals=%ld "

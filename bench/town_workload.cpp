@@ -3,7 +3,7 @@
 // Every object of the layout becomes a scene object with components; the player circles,
 // the agents wander, the triggers count, the nodes turn, and the engine's own frame loop
 // runs it all: one frame of 1/50 s holds one physics step.
-// Usage: town_workload [layout-file]
+// Usage: town_workload [layout-file] [--double capsules|agents|props|all]
 #include "town_workload_layout.h"
 
 #include "engine/core/Engine.h"
@@ -92,10 +92,9 @@ Vec3 V(const std::array<float, 3>& a) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string path = argc > 1 ? argv[1] : DefaultLayoutPath();
     Layout layout;
     std::string error;
-    if (!ReadLayout(path, layout, error)) {
+    if (!ReadArgs(argc, argv, layout, error)) {
         std::fprintf(stderr, "town_workload: %s\n", error.c_str());
         return 1;
     }
@@ -187,14 +186,16 @@ int main(int argc, char** argv) {
     long entersWarm = counts.enters, exitsWarm = counts.exits;
     auto t0 = std::chrono::steady_clock::now();
     double cpu0 = ThreadCpuMicros();
-    for (int i = 0; i < kTimedSteps; ++i)
-        engine.Tick(kStep);
+    auto tick = [&](int) { engine.Tick(kStep); };
+    RunTimedSteps(0, kTimedSteps, tick);
     auto t1 = std::chrono::steady_clock::now();
     double cpuUs = (ThreadCpuMicros() - cpu0) / kTimedSteps;
     double us = std::chrono::duration<double, std::micro>(t1 - t0).count() / kTimedSteps;
 
     Vec3 pp = player->transform().position();
     std::printf("RESULT us_per_step=%.1f steps=%d\n", us, kTimedSteps);
+    std::printf("layout capsules=%zu agents=%zu props=%zu\n", layout.capsules.size(),
+                layout.agents.size(), layout.nodes.size());
     std::printf("cpu_us_per_step=%.1f (thread CPU time: unaffected by other programs' load)\n",
                 cpuUs);
     std::printf("trigger_enter=%ld trigger_exit=%ld (timed: %ld/%ld) agent_arrivals=%ld "

@@ -117,6 +117,62 @@ private:
     const std::vector<Box>* houses_;
 };
 
+/// Doubles one kind of object (or all of them) for the growth checks: "capsules", "agents",
+/// "props" (the turning objects) or "all". Each copy goes to the first free spot near its
+/// original, so the two benchmarks build the same doubled town. False for an unknown kind.
+inline bool DoubleLayout(Layout& l, const std::string& what) {
+    const bool all = what == "all";
+    if (!all && what != "capsules" && what != "agents" && what != "props")
+        return false;
+    // Near offsets first, then further out; the first free one wins.
+    std::vector<std::array<float, 2>> offsets;
+    for (float r : {1.5f, 3.0f, 4.5f, 6.0f, 9.0f, 12.0f})
+        for (int k = 0; k < 8; ++k)
+            offsets.push_back(
+                {r * std::cos(0.785398f * float(k)), r * std::sin(0.785398f * float(k))});
+    auto clearOfHouses = [&](float x, float z, float margin) {
+        for (const Box& h : l.houses)
+            if (std::fabs(x - h.centre[0]) <= h.half[0] + margin &&
+                std::fabs(z - h.centre[2]) <= h.half[2] + margin)
+                return false;
+        return std::fabs(x) < 98.0f && std::fabs(z) < 98.0f;
+    };
+    auto doubled = [&](std::vector<std::array<float, 3>>& items, float spacing, float margin) {
+        const size_t n = items.size();
+        for (size_t i = 0; i < n; ++i) {
+            for (const auto& o : offsets) {
+                std::array<float, 3> p = {items[i][0] + o[0], items[i][1], items[i][2] + o[1]};
+                bool free = clearOfHouses(p[0], p[2], margin);
+                for (size_t j = 0; free && j < items.size(); ++j) {
+                    float dx = p[0] - items[j][0], dz = p[2] - items[j][2];
+                    free = dx * dx + dz * dz >= spacing * spacing;
+                }
+                if (free) {
+                    items.push_back(p);
+                    break;
+                }
+            }
+        }
+    };
+    if (all || what == "capsules")
+        doubled(l.capsules, 1.0f, 0.6f);
+    if (all || what == "agents")
+        doubled(l.agents, 1.5f, 1.5f);
+    if (all || what == "props") {
+        const size_t n = l.nodes.size();
+        for (size_t i = 0; i < n; ++i)
+            l.nodes.push_back({l.nodes[i][0], l.nodes[i][1] + 1.0f, l.nodes[i][2]});
+    }
+    return true;
+}
+
+/// Runs `step(i)` for the timed steps, out of line so that an instruction count can cover
+/// exactly these steps: valgrind --tool=callgrind --toggle-collect='*RunTimedSteps*'.
+template <class Step> [[gnu::noinline]] void RunTimedSteps(int first, int count, Step& step) {
+    for (int i = first; i < first + count; ++i)
+        step(i);
+}
+
 /// Default layout path: the shared bench folder beside the repository.
 inline std::string DefaultLayoutPath() {
 #ifdef TOWN_LAYOUT_DEFAULT
@@ -147,5 +203,28 @@ inline constexpr float kAgentRadius = 0.5f;
 inline constexpr float kAgentHeight = 2.0f;
 inline constexpr float kArrivalDistance = 0.5f;
 inline constexpr float kNodeTurn = 0.01f;
+
+/// Reads the command line of both benchmarks: [layout-file] [--double KIND].
+inline bool ReadArgs(int argc, char** argv, Layout& layout, std::string& error) {
+    std::string path = DefaultLayoutPath(), kind;
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (a == "--double" && i + 1 < argc)
+            kind = argv[++i];
+        else if (!a.empty() && a[0] != '-')
+            path = a;
+        else {
+            error = "usage: [layout-file] [--double capsules|agents|props|all]";
+            return false;
+        }
+    }
+    if (!ReadLayout(path, layout, error))
+        return false;
+    if (!kind.empty() && !DoubleLayout(layout, kind)) {
+        error = "--double takes capsules, agents, props or all, not '" + kind + "'";
+        return false;
+    }
+    return true;
+}
 
 } // namespace townbench
