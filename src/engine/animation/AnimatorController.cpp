@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Resources.h"
+#include "engine/core/StrCat.h"
 
 #include <cmath>
 #include <set>
@@ -28,7 +29,7 @@ int AnimatorController::FindParameter(int nameHash) const {
 
 std::string AnimatorController::CheckParameter(NameId name, AnimatorParameterType type) const {
     static constexpr const char* kKinds[] = {"a bool", "a float", "an int", "a trigger"};
-    const std::string shown = "'" + std::string(name.name()) + "'";
+    const std::string shown = StrCat("'", name.name(), "'");
     const int i = FindParameter(name.hash());
     if (i < 0)
         return "no parameter named " + shown + " (declare it under \"parameters\" as " +
