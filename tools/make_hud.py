@@ -112,12 +112,18 @@ def foot_button(name, caption, calls, index, count, color=ORANGE):
                   pivot=(0.5, 0))
 
 
+def pause_button(name, caption, calls, index, color=ORANGE):
+    x = (index - 1.5) * 146
+    return button(name, caption, calls, color, (136, 64), 26, anchor=(0.5, 0), pos=(x, 44),
+                  pivot=(0.5, 0))
+
+
 def context(name, caption, calls, slot, color=ORANGE, extra=None, children=None):
-    # Slots count down from the top of the right-hand column, which ends above the action
-    # buttons of the on-screen controls.
-    return button(name, caption, calls, color, (180, 60), 28, active=False, extra=extra,
-                  children=children, anchor=(1, 0.5), pos=(-24, 230 - 74 * slot),
-                  pivot=(1, 0.5))
+    # The column (InControlPanel's layout group) stacks the buttons that show, in slot order,
+    # from below the status corner: at any interface size they stay on screen and clear of
+    # the on-screen action buttons, as at most two or three show at once.
+    return button(name, caption, calls, color, (180, 54), 26, active=False, extra=extra,
+                  children=children, anchor=(0, 1), pos=(0, 0), pivot=(0, 1))
 
 
 def hud():
@@ -178,7 +184,9 @@ def hud():
              [fill_label("Text", "Hitch up the sled first to carry vegetables", 28, "#ffffff")],
              active=False),
     ])
-    controls = node("InControlPanel", [stretch()], [
+    controls = node("InControlPanel", [rect((1, 1), (-24, -166), (180, 302), pivot=(1, 1)),
+                                       {"type": "VerticalLayoutGroup", "spacing": 8,
+                                        "childAlignment": 2}], [
         context("EatButton", "Eat", [call("", "InDoorAction", 0)], 0, GREEN),
         context("SleepButton", "Sleep", [call("", "InDoorAction", 1)], 0, GREEN),
         context("HornButton", "Play", [call("", "InDoorAction", 2)], 0, GREEN),
@@ -207,14 +215,17 @@ def hud():
         dialog("NoEnoughCoinPanel", "Not enough coins", "Collect more coins and try again.",
                [foot_button("OkButton", "OK", [hide("NoEnoughCoinPanel")], 0, 1)]),
         dialog("PausePanel", "Paused", "Take a breather.",
-               [foot_button("ResumeButton", "Resume",
-                            [call("", "HideBannerAds"), hide("PausePanel")], 0, 3, GREEN),
-                foot_button("RestartButton", "Restart",
-                            [hide("PausePanel"), call("", "HideBannerAds"), call("", "Restart")],
-                            1, 3),
-                foot_button("MenuButton", "Menu",
-                            [hide("PausePanel"), call("", "HideBannerAds"),
-                             call("", "BackGameScene")], 2, 3, BLUE)],
+               [pause_button("ResumeButton", "Resume",
+                             [call("", "HideBannerAds"), hide("PausePanel")], 0, GREEN),
+                # Opens over the pause panel; the game stays paused beneath until Resume.
+                pause_button("SettingsButton", "Settings",
+                             [call("", "Open", component="SettingsOpener")], 1, "#8e6bd8"),
+                pause_button("RestartButton", "Restart",
+                             [hide("PausePanel"), call("", "HideBannerAds"), call("", "Restart")],
+                             2),
+                pause_button("MenuButton", "Menu",
+                             [hide("PausePanel"), call("", "HideBannerAds"),
+                              call("", "BackGameScene")], 3, BLUE)],
                pauses=True),
     ]
     # The desktop's keys, on a card that H opens (and the first start in a window).
@@ -273,13 +284,17 @@ def hud():
         "VegPricelbl": "InControlPanel/BuyVegButton/Price/VegPrice",
     }
     root = node("UI", [
-        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 0.5,
+        # Keeps its height, as the menus do: wider phones get more room at the sides.
+        {"type": "Canvas", "referenceResolution": [1280, 720], "matchWidthOrHeight": 1,
+         "fitsReference": False,
          "sortingOrder": 10},
         {"type": "AudioManagerLoader"},
         explore,
         {"type": "QuestInventory"},  # the quest messages that pay coins and restart quests
         hud_keys,
-    ], [main, controls, scent()] + dialogs)
+        {"type": "SettingsOpener"},
+        {"type": "HudColours", "healthFill": "MainPanel/PlayerInfo/HealthBar/FillArea/Fill"},
+    ], [main, controls, scent(), captions()] + dialogs)
     return {"comment": "Exploration HUD (written by tools/make_hud.py).", "object": root}
 
 
@@ -292,6 +307,17 @@ def scent():
          "whineClip": "Audio/Whine", "caption": "Scent/NothingToSniff"},
     ], [node("NothingToSniff", [rect((0.5, 0), (0, 190), (420, 64)), image("#3b2f2fcc", False)],
              [fill_label("Text", "Nothing to sniff", 30, "#ffffff")], active=False)])
+
+
+def captions():
+    """Words for the game's sounds (the player's "Captions for sounds" setting), above the
+    bottom edge between the stick and the action buttons."""
+    return node("Captions", [rect((0.5, 0), (0, 120), (520, 120), pivot=(0.5, 0)),
+                             {"type": "SoundCaptions", "panel": "Captions/Panel",
+                              "label": "Captions/Panel/Text"}], [
+        node("Panel", [stretch(), image("#1c1410a8", False)], [
+            node("Text", [stretch(), text("", 30, "#ffffff", align=7)]),
+        ], active=False)])
 
 
 def own_root(obj, root_name):

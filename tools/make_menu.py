@@ -476,6 +476,9 @@ def game_scene():
             slider_row("Music", "Music", -10, settings),
             slider_row("Sound", "Sound", -64, settings),
         ]),
+        # Every setting (controls, interface size, colours, captions) on its own screen.
+        button("SettingsButton", "Settings", [call("Canvas", "SettingsOpener", "Open")],
+               "#8e6bd8", (200, 56), 26, anchor=(1, 1), pos=(0, -132), pivot=(1, 1)),
     ])
     bottom_left = pinned("BottomLeft", (0, 0), (0, 0), (20, 18), (470, 76), [
         button("StoreButton", "Dogs", [show("Canvas/StoreRoot/StorePanel"),
@@ -530,6 +533,7 @@ def game_scene():
     canvas = node("Canvas", [
         {"type": "Canvas", "referenceResolution": [1280, UI_HEIGHT], "matchWidthOrHeight": 1},
         {"type": "KeyboardMenu"},
+        {"type": "SettingsOpener"},
         {"type": "GameSceneUI",
          "musicToggle": settings + "/Music/Toggle", "soundToggle": settings + "/Sound/Toggle",
          "musicSlider": settings + "/Music/Slider", "soundSlider": settings + "/Sound/Slider",

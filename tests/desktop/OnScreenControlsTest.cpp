@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 using qb::Rect;
 using qb::Vec2;
 using qb::desktop::OnScreenControls;
@@ -33,4 +35,25 @@ TEST(OnScreenControls, TheStickAndButtonsKeepInsideTheSafeArea) {
     OnScreenControls empty;
     empty.Layout(w, h, Rect{});
     EXPECT_TRUE(empty.PointerDown(1, Vec2(r * 1.45f, r * 1.45f)));
+}
+
+TEST(OnScreenControls, EveryControlStaysWholeOnWideAndNarrowPhones) {
+    struct Screen {
+        int w, h;
+    } screens[] = {{1920, 1080}, {2340, 1080}, {1280, 720}, {844, 390}}; // 16:9 and 19.5:9
+    for (const Screen& s : screens) {
+        OnScreenControls c;
+        c.Layout(s.w, s.h);
+        auto inside = [&](Vec2 centre, float radius) {
+            return centre.x - radius >= 0 && centre.y - radius >= 0 &&
+                   centre.x + radius <= float(s.w) && centre.y + radius <= float(s.h);
+        };
+        const std::string where = std::to_string(s.w) + "x" + std::to_string(s.h);
+        EXPECT_TRUE(inside(c.stickCentre(), c.stickRadius())) << where;
+        for (int n = 1; n <= 4; ++n)
+            EXPECT_TRUE(inside(c.buttonCentre(n), c.buttonRadius(n)))
+                << "button " << n << " on " << where;
+        // Thumb-sized: a share of the screen's short side, whatever the interface size.
+        EXPECT_NEAR(c.stickRadius(), float(s.h) * 0.13f, 1e-3f) << where;
+    }
 }

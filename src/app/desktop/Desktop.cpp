@@ -81,7 +81,7 @@ void Session::RenderFrame(float frameMs) {
     }
     if (auto* in = engine_.GetSystem<InputSystem>();
         in && in->controlsEnabled() && SceneHasPlayer())
-        controls_.Draw(*ImGui::GetForegroundDrawList(), uiFont_, float(fbH_));
+        controls_.Draw(*ImGui::GetForegroundDrawList(), uiFont_, float(fbH_), in);
     DrawSettingsProblem();
 
     const render::FrameStats& fs = scene_->stats();
@@ -123,6 +123,18 @@ void Session::MarkShown() {
 bool Session::Start() {
     if (!Open())
         return false;
+    // The settings screen's full-screen switch (F11 does the same by hand).
+    engine_.application().setFullScreen = [this](bool on) {
+        if (!window_)
+            return false;
+        if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+            Log::Warning(std::string("Desktop: cannot switch full screen: ") + SDL_GetError());
+            return false;
+        }
+        fullscreen_ = on;
+        UpdateScreenSize();
+        return true;
+    };
     // Screenshot and counted runs step exactly one frame interval per frame, so a run is
     // the same however fast this machine draws; interactive play follows the real clock.
     fixedSteps_ = options_.fixedSteps || options_.frames >= 0 || !options_.screenshotPath.empty();

@@ -10,7 +10,7 @@ namespace qb::desktop {
 namespace {
 // What each button does in the game (the movement controller's fixed meanings).
 constexpr const char* kLabels[4] = {"Jump", "Bite", "Carry", "Drive"};
-// The desktop key of each button, shown under its name.
+// The desktop key of each button when nothing says otherwise, shown under its name.
 constexpr const char* kKeys[4] = {"Space", "J", "K", "L"};
 } // namespace
 
@@ -24,6 +24,8 @@ void OnScreenControls::Layout(int w, int h, const Rect& safe) {
     Rect a = safe;
     if (!(a.width > 0 && a.height > 0))
         a = Rect{0, 0, float(w), float(h)};
+    // Sized for thumbs, as a share of the screen: the player's interface size (which grows
+    // the HUD's text and buttons) leaves them as they are, so a large HUD keeps its room.
     const float unit = std::min(a.width, a.height);
     stickRadius_ = unit * 0.13f;
     stickCentre_ = {a.x + stickRadius_ * 1.45f, a.y + stickRadius_ * 1.45f};
@@ -92,7 +94,7 @@ void OnScreenControls::Apply(InputSystem& input) const {
         input.SetOnScreenButton(i + 1, buttons_[size_t(i)].finger >= 0);
 }
 
-void OnScreenControls::Draw(ImDrawList& dl, ImFont* font, float h) const {
+void OnScreenControls::Draw(ImDrawList& dl, ImFont* font, float h, const InputSystem* input) const {
     auto at = [h](Vec2 p) { return ImVec2(p.x, h - p.y); };
     dl.AddCircleFilled(at(stickCentre_), stickRadius_, IM_COL32(255, 255, 255, 46), 48);
     dl.AddCircle(at(stickCentre_), stickRadius_, IM_COL32(255, 255, 255, 120), 48, 3);
@@ -114,9 +116,11 @@ void OnScreenControls::Draw(ImDrawList& dl, ImFont* font, float h) const {
             dl.AddText(font, size, ImVec2(c.x - ts.x * 0.5f, c.y - ts.y * 0.78f),
                        IM_COL32(40, 34, 30, 255), kLabels[i]);
             const float keySize = b.radius * 0.32f;
-            const ImVec2 ks = font->CalcTextSizeA(keySize, 1e9f, 0, kKeys[i]);
+            const Key key = input ? input->buttonBinding(i + 1).key : Key::Count;
+            const char* keyName = !input ? kKeys[i] : key < Key::Count ? KeyName(key) : "";
+            const ImVec2 ks = font->CalcTextSizeA(keySize, 1e9f, 0, keyName);
             dl.AddText(font, keySize, ImVec2(c.x - ks.x * 0.5f, c.y + ts.y * 0.28f),
-                       IM_COL32(40, 34, 30, 170), kKeys[i]);
+                       IM_COL32(40, 34, 30, 170), keyName);
         }
     }
 }

@@ -29,7 +29,14 @@ public:
     void Apply(InputSystem& input) const;
     /// Releases everything (controls switched off, window lost focus).
     void ReleaseAll();
-    void Draw(ImDrawList& dl, ImFont* font, float screenHeight) const;
+    /// Each button shows its action and, from `input`'s bindings, its key (none: no key).
+    void Draw(ImDrawList& dl, ImFont* font, float screenHeight,
+              const InputSystem* input = nullptr) const;
+    /// Centre and radius of button n (1..4) and of the stick, in pixels (for tests).
+    Vec2 buttonCentre(int n) const { return buttons_[size_t(n - 1)].centre; }
+    float buttonRadius(int n) const { return buttons_[size_t(n - 1)].radius; }
+    Vec2 stickCentre() const { return stickCentre_; }
+    float stickRadius() const { return stickRadius_; }
 
 private:
     struct Button {

@@ -15,6 +15,8 @@
 //   orbit hold|let-go         the orbit's mouse button held down (no drag) or let go
 //   orbit stick X Y           the orbit as a stick (as the gamepad's right stick), each -1..1,
 //                             until changed ("orbit stick 0 0" lets go); runs no frame
+//   expect button N held|up   action button N as the game reads it (a latched carry button
+//                             reads held between its two presses)
 // stick, press, touch and key run no frame themselves (follow them with frames/wait).
 #include "engine/core/FieldTraits.h"
 #include "engine/core/Script.h"
@@ -190,6 +192,20 @@ QB_SCRIPT_COMMAND(orbit, [](ScriptContext& ctx, const ScriptArgs& a) {
         return true;
     });
     return true;
+});
+
+// expect button N held|up: action button N (1..4) as game code reads it this frame.
+QB_SCRIPT_EXPECT(button, [](ScriptContext& ctx, const ScriptArgs& a) {
+    auto* s = Sys(ctx);
+    if (!s)
+        return false;
+    const char* usage = "expect button N held|up";
+    if (a.size() != 2 || (a[1] != "held" && a[1] != "up"))
+        return ctx.Fail(std::string("usage: ") + usage);
+    int n = 0;
+    if (!ButtonNumber(ctx, {a[0]}, usage, n))
+        return false;
+    return ctx.Check("button " + a[0], s->ButtonHeld(n) ? "held" : "up", "==", a[1]);
 });
 
 } // namespace qb

@@ -13,7 +13,7 @@ namespace qb {
 QB_REFLECT(Canvas, qb::Component,
            QB_FIELD(renderMode) QB_FIELD(uiScaleMode) QB_FIELD(referenceResolution)
                QB_FIELD(matchWidthOrHeight) QB_FIELD(scaleFactor) QB_FIELD(sortingOrder)
-                   QB_FIELD(overrideSorting));
+                   QB_FIELD(overrideSorting) QB_FIELD(fitsReference));
 QB_REFLECT(CanvasGroup, qb::Component,
            QB_FIELD(alpha) QB_FIELD(interactable) QB_FIELD(blocksRaycasts)
                QB_FIELD(ignoreParentGroups));
@@ -49,12 +49,8 @@ Canvas* Canvas::rootCanvas() const {
     return root;
 }
 
-float Canvas::scale() const {
+float Canvas::BaseScale() const {
     const Canvas* root = rootCanvas();
-    if (root->renderMode == RenderMode::WorldSpace)
-        return 1;
-    if (root->uiScaleMode == ScaleMode::ConstantPixelSize)
-        return root->scaleFactor > 0 ? root->scaleFactor : 1;
     const ScreenState& s = gameObject().engine().screen();
     const Vec2 ref = root->referenceResolution;
     if (ref.x <= 0 || ref.y <= 0 || s.width <= 0 || s.height <= 0)
@@ -62,8 +58,32 @@ float Canvas::scale() const {
     const float lw = std::log2(float(s.width) / ref.x);
     const float lh = std::log2(float(s.height) / ref.y);
     const float m = std::clamp(root->matchWidthOrHeight, 0.0f, 1.0f);
-    const float user = std::isfinite(s.uiScale) ? std::clamp(s.uiScale, 0.25f, 4.0f) : 1.0f;
-    return std::exp2(lw + (lh - lw) * m) * user;
+    return std::exp2(lw + (lh - lw) * m);
+}
+
+float Canvas::userScale() const {
+    const Canvas* root = rootCanvas();
+    if (root->renderMode == RenderMode::WorldSpace ||
+        root->uiScaleMode == ScaleMode::ConstantPixelSize)
+        return 1;
+    const ScreenState& s = gameObject().engine().screen();
+    float user = std::isfinite(s.uiScale) ? std::clamp(s.uiScale, 0.25f, 4.0f) : 1.0f;
+    const Vec2 ref = root->referenceResolution;
+    if (root->fitsReference && user > 1 && ref.x > 0 && ref.y > 0) {
+        // Grows only while the whole design still fits on the screen.
+        const float fit = std::min(float(s.width) / ref.x, float(s.height) / ref.y) / BaseScale();
+        user = std::max(1.0f, std::min(user, fit));
+    }
+    return user;
+}
+
+float Canvas::scale() const {
+    const Canvas* root = rootCanvas();
+    if (root->renderMode == RenderMode::WorldSpace)
+        return 1;
+    if (root->uiScaleMode == ScaleMode::ConstantPixelSize)
+        return root->scaleFactor > 0 ? root->scaleFactor : 1;
+    return BaseScale() * userScale();
 }
 
 Vec2 Canvas::canvasSize() const {

@@ -26,6 +26,11 @@ public:
     float scaleFactor = 1;               ///< pixels per unit with ConstantPixelSize
     int sortingOrder = 0;
     bool overrideSorting = false; ///< nested canvases: use sortingOrder for this subtree
+    /// The player's interface size (ScreenState::uiScale) shrinks a screen-size canvas freely
+    /// but grows it only while its whole reference resolution stays on screen, so a design
+    /// laid out edge to edge never spills off. False for canvases pinned to the screen's edges
+    /// with room between (a HUD), which take the full size.
+    bool fitsReference = true;
 
     void Awake() override;
     void OnEnable() override;
@@ -35,6 +40,8 @@ public:
     Canvas* rootCanvas() const;
     /// Pixels per canvas unit (root canvases; 1 for world-space).
     float scale() const;
+    /// The share of scale() that comes from the player's interface size (1 when none).
+    float userScale() const;
     /// Size in canvas units (screen size / scale for screen-space roots).
     Vec2 canvasSize() const;
     /// The sorting order that applies to this canvas's subtree.
@@ -44,6 +51,10 @@ public:
 
     /// Lays out every canvas now (the engine does it each frame start and after LateUpdate).
     static void ForceUpdateCanvases();
+
+private:
+    /// Pixels per unit from the screen and the reference resolution alone.
+    float BaseScale() const;
 };
 
 /// Fades and gates a subtree: alpha multiplies colours; interactable = false makes every

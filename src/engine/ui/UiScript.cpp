@@ -3,15 +3,21 @@
 //   expect slider PATH OP VALUE      compare a slider's value (OP: == != < <= > >=)
 //   expect toggle PATH true|false    a toggle's state
 //   expect text PATH "..."           a text label's text (or: expect text PATH OP "...")
+//   screen W H                       the screen is W x H pixels (a headless run's phone), the
+//                                    safe area all of it; the UI is laid out again at once
+//   expect inside PATH               every button, toggle and slider showing at or below PATH
+//                                    lies wholly on the screen (within half a pixel)
 // PATH is an object path from a scene root ("Canvas/MainPanel/PlayButton"), "@Type" for the
 // object of the first active component of that type, or "@Type.field" for the object a
 // reference field of that component points at.
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Script.h"
+#include "engine/core/ScriptArgs.h"
 #include "engine/core/ScriptTargets.h"
 #include "engine/core/StrCat.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/UiSystem.h"
@@ -52,6 +58,63 @@ QB_SCRIPT_COMMAND(click, [](ScriptContext& ctx, const ScriptArgs& a) {
     std::string error;
     if (!ui->Click(*go, error))
         return ctx.Fail("cannot click: " + error);
+    return true;
+});
+
+QB_SCRIPT_COMMAND(screen, [](ScriptContext& ctx, const ScriptArgs& a) {
+    ScriptArgReader r(ctx, a, "screen W H (pixels)");
+    int w = 0, h = 0;
+    if (!r.Int(w) || !r.Int(h) || !r.End())
+        return false;
+    if (w < 16 || h < 16 || w > 16384 || h > 16384)
+        return ctx.Fail("screen size must be 16..16384 pixels a side");
+    ScreenState& s = ctx.engine.screen();
+    s.width = w;
+    s.height = h;
+    s.safeArea = {0, 0, float(w), float(h)};
+    if (auto* ui = ctx.engine.GetSystem<UiSystem>())
+        ui->UpdateLayout();
+    return true;
+});
+
+QB_SCRIPT_EXPECT(inside, [](ScriptContext& ctx, const ScriptArgs& a) {
+    if (a.size() != 1)
+        return ctx.Fail("usage: expect inside PATH");
+    GameObject* root = Resolve(ctx, a[0]);
+    if (!root)
+        return false;
+    if (auto* ui = ctx.engine.GetSystem<UiSystem>())
+        ui->UpdateLayout();
+    const ScreenState& s = ctx.engine.screen();
+    constexpr float slack = 0.5f;
+    int checked = 0;
+    std::string outside;
+    std::vector<Transform*> todo{&root->transform()};
+    while (!todo.empty()) {
+        Transform* t = todo.back();
+        todo.pop_back();
+        GameObject& go = t->gameObject();
+        if (!go.activeInHierarchy())
+            continue;
+        for (Transform* c : t->children())
+            todo.push_back(c);
+        auto* sel = go.GetComponent<Selectable>();
+        auto* rt = go.GetComponent<RectTransform>();
+        if (!sel || !rt || !sel->enabled())
+            continue;
+        ++checked;
+        const Rect r = rt->screenRect();
+        if (r.x < -slack || r.y < -slack || r.x + r.width > float(s.width) + slack ||
+            r.y + r.height > float(s.height) + slack)
+            outside += (outside.empty() ? "" : ", ") + PathOf(&go) + " at (" + FormatFloat(r.x) +
+                       ", " + FormatFloat(r.y) + ", " + FormatFloat(r.width) + ", " +
+                       FormatFloat(r.height) + ")";
+    }
+    if (!outside.empty())
+        return ctx.Mismatch("outside the " + std::to_string(s.width) + " x " +
+                            std::to_string(s.height) + " screen: " + outside);
+    if (checked == 0)
+        return ctx.Mismatch("nothing to press showing at or below " + PathOf(root));
     return true;
 });
 

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/Screen.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "profile/PlayerPrefsKey.h"
 
@@ -74,12 +75,22 @@ qb::Vec3 UIPosition::AnchoredPosition(float w, float h, const qb::Rect& safe, fl
     return {x, y, offset.z};
 }
 
+float UIPosition::UserScale() const {
+    const auto* canvas = GetComponentInParent<qb::Canvas>();
+    return canvas ? canvas->userScale() : 1.0f;
+}
+
+float UIPosition::ShortSide() const {
+    // The player's interface size makes the canvas's short side shorter (or longer).
+    return UIWidth / UserScale();
+}
+
 void UIPosition::SetPlainContainer() {
     qb::GameObject* go = ContainerPlain.Get();
     if (!go)
         return;
     const qb::Vec3 p = PlainPosition(float(qb::Screen::width()), float(qb::Screen::height()),
-                                     PlayerPrefsKey::SafeArea, UIWidth, Offset, bannerHight);
+                                     PlayerPrefsKey::SafeArea, ShortSide(), Offset, bannerHight);
     go->transform().SetLocalPosition(p);
     if (auto* r = go->GetComponent<qb::RectTransform>())
         r->Apply();
@@ -90,8 +101,8 @@ void UIPosition::SetAnchoredContainer() {
     if (!r)
         return;
     SetVec = AnchoredPosition(float(qb::Screen::width()), float(qb::Screen::height()),
-                              PlayerPrefsKey::SafeArea, UIWidth, Offset, bannerHight, r->anchorMin,
-                              r->anchorMax);
+                              PlayerPrefsKey::SafeArea, ShortSide(), Offset, bannerHight,
+                              r->anchorMin, r->anchorMax);
     r->transform().SetLocalPosition(SetVec);
     r->Apply();
 }
@@ -104,6 +115,7 @@ void UIPosition::Place() {
         PlayerPrefsKey::SafeArea = qb::Screen::safeArea();
     placedW_ = qb::Screen::width();
     placedH_ = qb::Screen::height();
+    placedScale_ = UserScale();
     if (CurrentUIType == UIType::AnchoredContainer)
         SetAnchoredContainer();
     else
@@ -115,8 +127,11 @@ void UIPosition::Start() {
 }
 
 void UIPosition::Update() {
-    if (qb::Screen::width() == placedW_ && qb::Screen::height() == placedH_)
+    if (qb::Screen::width() == placedW_ && qb::Screen::height() == placedH_) {
+        if (UserScale() != placedScale_) // the player's interface size changed
+            Place();
         return;
+    }
     // A resized desktop window is a new screen: its safe area is the device's again.
     PlayerPrefsKey::SafeArea = qb::Screen::safeArea();
     Place();

@@ -3,7 +3,8 @@
 // the unsafe margins of screens with cut-outs (PlayerPrefsKey::SafeArea) and, in portrait,
 // clear of a banner `bannerHight` units high.
 //
-// Works in a reference canvas whose short side is UIWidth units: in landscape UIWidth high
+// Works in a reference canvas whose short side is UIWidth units (UIWidth / the player's
+// interface size, once the canvas applies one): in landscape UIWidth high
 // and UIWidth × w / h wide, in portrait UIWidth wide. Positions are the container's local
 // position relative to its parent's centre, so the container's canvas must have that short
 // side (a screen-space canvas matching height in landscape, width in portrait). A square
@@ -54,5 +55,10 @@ public:
     void Update() override;
 
 private:
+    /// The player's interface size as this container's canvas applies it.
+    float UserScale() const;
+    /// UIWidth as it is at the player's interface size.
+    float ShortSide() const;
     int placedW_ = 0, placedH_ = 0;
+    float placedScale_ = 1;
 };
