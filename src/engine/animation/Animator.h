@@ -41,6 +41,9 @@ namespace qb {
 
 class Animator : public Component {
 public:
+    /// One state machine drives an object: a second animator would fight over its root.
+    static constexpr bool kOnePerObject = true;
+
     // --- Fields set in content ----------------------------------------------------------------
     /// Resource path of the controller ("Animators/Dog"). Changing it loads the new controller
     /// on the next use, starting from its defaults.

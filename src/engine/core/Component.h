@@ -131,6 +131,18 @@ private:
     int listSlot_[3] = {-1, -1, -1};
 };
 
+/// Whether class T allows only one instance per object. A class declares it with
+///     static constexpr bool kOnePerObject = true;
+/// and its subclasses inherit the rule. Adding a second from code is a programmer error
+/// (QB_ASSERT, and the one already there is returned); a content file that does it is
+/// refused with the object's location.
+template <class T> constexpr bool OnePerObjectOf() {
+    if constexpr (requires { T::kOnePerObject; })
+        return T::kOnePerObject;
+    else
+        return false;
+}
+
 /// Which per-frame callbacks class T overrides (a class's own or an ancestor's override counts).
 template <class T> constexpr uint32_t CallbackFlagsOf() {
     uint32_t f = 0;

@@ -116,6 +116,12 @@ struct Builder {
             At(where + "/type");
             ctx.Fail("unknown component type '" + type + "'");
         }
+        if (info->onePerObject && go.GetComponentByName(info->name)) {
+            At(where + "/type");
+            ctx.Fail("'" + type +
+                     "' allows one per object and this object already has one (remove the "
+                     "second, or put it on a child object)");
+        }
         go.AddComponent(comp, info, info->callbackFlags);
         for (auto& [key, value] : j.items()) {
             if (key == "type" || key == "comment")

@@ -1,5 +1,6 @@
 #include "engine/core/GameObject.h"
 
+#include "engine/core/Assert.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Reflection.h"
 
@@ -58,6 +59,15 @@ Component* GameObject::AddComponent(std::shared_ptr<Component> c, const TypeInfo
     if (activeInHierarchy_)
         engine_.OnComponentActivated(*c);
     return c.get();
+}
+
+void GameObject::ReportSecondComponent(const Component& existing,
+                                       const std::source_location& caller) {
+    const std::string type = existing.type() ? existing.type()->name : typeid(existing).name();
+    const std::string condition = "'" + name_ + "' has no " + type + " yet";
+    const std::string fix = type + " allows one per object: reach the one there with GetComponent, "
+                                   "or add the second to a child object";
+    AssertFailed(condition.c_str(), fix.c_str(), caller.file_name(), int(caller.line()));
 }
 
 Component* GameObject::GetComponentByName(std::string_view typeName) const {

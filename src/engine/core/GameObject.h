@@ -8,6 +8,7 @@
 #include "engine/core/Transform.h"
 
 #include <memory>
+#include <source_location>
 #include <string>
 #include <vector>
 
@@ -43,7 +44,10 @@ public:
 
     // --- Components -----------------------------------------------------------------
     /// Adds a component of type T. Awake/OnEnable run now if the object is active.
-    template <class T> T* AddComponent();
+    /// For a one-per-object class (OnePerObjectOf<T>) that the object already has, this is a
+    /// programmer error reported at the caller's line; the one already there is returned.
+    template <class T>
+    T* AddComponent(std::source_location caller = std::source_location::current());
     /// Adds a component created elsewhere (the content loader); same callbacks.
     Component* AddComponent(std::shared_ptr<Component> c, const TypeInfo* type, uint32_t flags);
     template <class T> T* GetComponent() const;
@@ -56,6 +60,8 @@ public:
     const std::vector<std::shared_ptr<Component>>& components() const { return components_; }
 
     // --- Engine internals -------------------------------------------------------------
+    /// The programmer error of AddComponent adding a second one-per-object component.
+    void ReportSecondComponent(const Component& existing, const std::source_location& caller);
     /// Index among the roots of its scene (roots only).
     int RootIndex() const;
     void BeforeReparent(GameObject* newParent);
@@ -83,9 +89,14 @@ private:
 
 // ---- Template implementations ---------------------------------------------------------
 
-template <class T> T* GameObject::AddComponent() {
+template <class T> T* GameObject::AddComponent(std::source_location caller) {
     static_assert(std::is_base_of_v<Component, T>,
                   "AddComponent<T>: T must derive from qb::Component");
+    if constexpr (OnePerObjectOf<T>())
+        if (T* existing = GetComponent<T>()) {
+            ReportSecondComponent(*existing, caller);
+            return existing;
+        }
     auto c = std::make_shared<T>();
     return static_cast<T*>(AddComponent(c, nullptr, CallbackFlagsOf<T>()));
 }

@@ -46,6 +46,7 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     std::type_index baseType = typeid(void); ///< typeid(void) for direct Component subclasses
     uint32_t callbackFlags = 0;
+    bool onePerObject = false; ///< the class declares kOnePerObject (see Component.h)
     std::function<std::shared_ptr<Component>()> create; ///< empty for abstract classes
     std::vector<FieldInfo> fields;
     std::vector<OpInfo> ops;
@@ -150,6 +151,7 @@ template <class T, class Base> class TypeBuilder {
 public:
     explicit TypeBuilder(const char* name) : info_(TypeRegistry::Add(name, typeid(T))) {
         info_.callbackFlags = CallbackFlagsOf<T>();
+        info_.onePerObject = OnePerObjectOf<T>();
         if constexpr (!std::is_same_v<Base, Component>)
             info_.baseType = typeid(Base);
         if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)

@@ -15,6 +15,9 @@ class NavigationSystem;
 
 class NavMeshAgent : public Component {
 public:
+    /// One agent steers an object.
+    static constexpr bool kOnePerObject = true;
+
     // --- Settings (reflected) -------------------------------------------------------
     float speed = 3.5f;          ///< top speed, m/s
     float angularSpeed = 120.0f; ///< turning rate, degrees per second

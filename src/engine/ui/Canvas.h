@@ -16,6 +16,9 @@ namespace qb {
 
 class Canvas : public Component {
 public:
+    /// An object is one drawing surface.
+    static constexpr bool kOnePerObject = true;
+
     enum class RenderMode { ScreenSpaceOverlay = 0, WorldSpace = 2 };
     enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
 

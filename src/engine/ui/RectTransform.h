@@ -23,6 +23,9 @@ class Canvas;
 
 class RectTransform : public Component {
 public:
+    /// An object has one rectangle in its parent.
+    static constexpr bool kOnePerObject = true;
+
     enum class Axis { Horizontal, Vertical };
     enum class Edge { Left, Right, Top, Bottom };
 

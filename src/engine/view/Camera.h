@@ -32,6 +32,9 @@ struct Frustum {
 
 class Camera : public Component {
 public:
+    /// A camera is its object's point of view.
+    static constexpr bool kOnePerObject = true;
+
     // --- Fields (content) ---------------------------------------------------------------
     float fieldOfView = 60;     ///< vertical, degrees
     float nearClipPlane = 0.3f; ///< metres
