@@ -149,26 +149,14 @@ std::shared_ptr<AnimationClip> AnimationClip::Load(std::string_view path) {
     Engine* engine = Engine::Current();
     if (!engine)
         return nullptr;
-    struct FailedLoad {};
-    Resources& res = engine->resources();
-    if (auto found = res.FindAsset<AnimationClip>(path))
-        return found;
-    if (res.FindAsset<FailedLoad>(path))
-        return nullptr;
-    std::string error;
-    auto clip = res.LoadAsset<AnimationClip>(
-        path, ".json", [&](const std::string& file) -> std::shared_ptr<AnimationClip> {
+    // A bad path is reported once per engine (the shared asset cache remembers it).
+    return engine->resources().LoadAssetLogged<AnimationClip>(
+        "Animation", path, ".json", "animation clip",
+        [&](const std::string& file, std::string& error) {
             return BuildContent<AnimationClip>(
                 *ParseContentFile(file),
                 [&](const Json& j) { return FromJson(j, std::string(path)); }, error);
         });
-    if (!clip) {
-        Log::Error(error.empty()
-                       ? "Animation: no animation clip at resource path '" + std::string(path) + "'"
-                       : error);
-        res.AddAsset<FailedLoad>(path, std::make_shared<FailedLoad>());
-    }
-    return clip;
 }
 
 } // namespace qb

@@ -604,27 +604,14 @@ std::shared_ptr<AnimatorController> AnimatorController::Load(std::string_view pa
     Engine* engine = Engine::Current();
     if (!engine)
         return nullptr;
-    // A bad path is reported once per engine: the failure is remembered in the asset cache.
-    struct FailedLoad {};
-    Resources& res = engine->resources();
-    if (auto found = res.FindAsset<AnimatorController>(path))
-        return found;
-    if (res.FindAsset<FailedLoad>(path))
-        return nullptr;
-    std::string error;
-    auto c = res.LoadAsset<AnimatorController>(
-        path, ".json", [&](const std::string& file) -> std::shared_ptr<AnimatorController> {
+    // A bad path is reported once per engine (the shared asset cache remembers it).
+    return engine->resources().LoadAssetLogged<AnimatorController>(
+        "Animator", path, ".json", "animator controller",
+        [&](const std::string& file, std::string& error) {
             return BuildContent<AnimatorController>(
                 *ParseContentFile(file),
                 [&](const Json& j) { return FromJson(j, std::string(path)); }, error);
         });
-    if (!c) {
-        if (error.empty())
-            error = "Animator: no animator controller at resource path '" + std::string(path) + "'";
-        Log::Error(error);
-        res.AddAsset<FailedLoad>(path, std::make_shared<FailedLoad>());
-    }
-    return c;
 }
 
 } // namespace qb

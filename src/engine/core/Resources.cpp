@@ -112,4 +112,8 @@ GameObject* Res::Instantiate(std::string_view path, Transform* parent) {
     return Engine::Current()->resources().Instantiate(path, parent);
 }
 
+void Resources::LogLoadFailure(std::string_view who, const std::string& error) {
+    Log::Error(std::string(who) + ": " + error);
+}
+
 } // namespace qb

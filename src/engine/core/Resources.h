@@ -58,11 +58,21 @@ public:
         std::string_view path, std::string_view ext, std::string_view kind,
         const std::function<std::shared_ptr<A>(const std::string& file, std::string& error)>& load,
         std::string& error, std::string_view missingHint = "");
+    /// LoadAssetReported for loaders with no caller to hand the error to (an animator's
+    /// controller, an animation's clip): a failure is logged as one error, "WHO: " + the
+    /// message, and remembered, so later loads of that path return nullptr without reading
+    /// the file or logging again.
+    template <class A>
+    std::shared_ptr<A> LoadAssetLogged(
+        std::string_view who, std::string_view path, std::string_view ext, std::string_view kind,
+        const std::function<std::shared_ptr<A>(const std::string& file, std::string& error)>& load);
     /// Registers an asset made in code under a path (procedural art, tests).
     template <class A> void AddAsset(std::string_view path, std::shared_ptr<A> asset);
     template <class A> std::shared_ptr<A> FindAsset(std::string_view path) const;
 
 private:
+    template <class A> struct FailedLoad {};
+    static void LogLoadFailure(std::string_view who, const std::string& error);
     Engine& engine_;
     std::string root_;
     std::map<std::string, std::shared_ptr<const Json>, std::less<>> templates_;
@@ -103,6 +113,23 @@ std::shared_ptr<A> Resources::LoadAssetReported(
         error = why.empty() ? "no " + std::string(kind) + " at resource path '" +
                                   std::string(path) + "'" + std::string(missingHint)
                             : why;
+    return asset;
+}
+
+template <class A>
+std::shared_ptr<A> Resources::LoadAssetLogged(
+    std::string_view who, std::string_view path, std::string_view ext, std::string_view kind,
+    const std::function<std::shared_ptr<A>(const std::string&, std::string&)>& load) {
+    if (auto found = FindAsset<A>(path))
+        return found;
+    if (FindAsset<FailedLoad<A>>(path))
+        return nullptr;
+    std::string error;
+    auto asset = LoadAssetReported<A>(path, ext, kind, load, error);
+    if (!asset) {
+        LogLoadFailure(who, error);
+        AddAsset<FailedLoad<A>>(path, std::make_shared<FailedLoad<A>>());
+    }
     return asset;
 }
 

@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/RefList.h"
 #include "engine/core/Resources.h"
 #include "engine/navigation/NavCache.h"
 #include "engine/navigation/NavMeshAgent.h"
@@ -22,14 +23,16 @@ QB_ENGINE_SYSTEM(NavigationSystem, 200);
 NavigationSystem::NavigationSystem(Engine& engine) : engine_(engine) {}
 
 NavigationSystem::~NavigationSystem() {
-    for (NavMeshAgent* a : agents_) {
-        a->id_ = nav::kNoAgent;
-        a->system_ = nullptr;
-    }
-    for (NavMeshObstacle* o : obstacles_) {
-        o->carved_ = nav::kNoObstacle;
-        o->system_ = nullptr;
-    }
+    for (auto& r : agents_)
+        if (NavMeshAgent* a = r.Get()) {
+            a->id_ = nav::kNoAgent;
+            a->system_ = nullptr;
+        }
+    for (auto& r : obstacles_)
+        if (NavMeshObstacle* o = r.Get()) {
+            o->carved_ = nav::kNoObstacle;
+            o->system_ = nullptr;
+        }
 }
 
 NavigationSystem& NavigationSystem::Current() {
@@ -101,10 +104,12 @@ bool NavigationSystem::Bake(const nav::BakeSettings& settings, uint32_t layerMas
         AddCollider(*c, soup);
     }
     // Old cuts and agents belong to the old mesh.
-    for (NavMeshObstacle* o : obstacles_)
-        o->carved_ = nav::kNoObstacle;
-    for (NavMeshAgent* a : agents_)
-        a->id_ = nav::kNoAgent;
+    for (auto& r : obstacles_)
+        if (NavMeshObstacle* o = r.Get())
+            o->carved_ = nav::kNoObstacle;
+    for (auto& r : agents_)
+        if (NavMeshAgent* a = r.Get())
+            a->id_ = nav::kNoAgent;
     const uint64_t fingerprint = cacheKey.empty() ? 0 : nav::NavWorld::Fingerprint(soup, settings);
     std::string from;
     const bool cached = !cacheKey.empty() && LoadCached(cacheKey, fingerprint, settings, from);
@@ -127,10 +132,12 @@ bool NavigationSystem::Bake(const nav::BakeSettings& settings, uint32_t layerMas
         if (!cacheKey.empty())
             SaveCached(cacheKey, fingerprint);
     }
-    for (NavMeshAgent* a : agents_)
-        Place(*a);
-    for (NavMeshObstacle* o : obstacles_)
-        SyncObstacle(*o);
+    for (auto& r : agents_)
+        if (NavMeshAgent* a = r.Get())
+            Place(*a);
+    for (auto& r : obstacles_)
+        if (NavMeshObstacle* o = r.Get())
+            SyncObstacle(*o);
     return true;
 }
 
@@ -184,15 +191,14 @@ void NavigationSystem::OnSceneActivated(Scene& scene) {
 
 void NavigationSystem::AddAgent(NavMeshAgent& a) {
     a.system_ = this;
-    if (std::find(agents_.begin(), agents_.end(), &a) == agents_.end())
-        agents_.push_back(&a);
+    AddRef(agents_, &a);
     Place(a);
 }
 
 void NavigationSystem::RemoveAgent(NavMeshAgent& a) {
     world_.RemoveAgent(a.id_);
     a.id_ = nav::kNoAgent;
-    agents_.erase(std::remove(agents_.begin(), agents_.end(), &a), agents_.end());
+    RemoveRef(agents_, &a, false);
 }
 
 void NavigationSystem::Place(NavMeshAgent& a) {
@@ -211,14 +217,13 @@ void NavigationSystem::Place(NavMeshAgent& a) {
 
 void NavigationSystem::AddObstacle(NavMeshObstacle& o) {
     o.system_ = this;
-    if (std::find(obstacles_.begin(), obstacles_.end(), &o) == obstacles_.end())
-        obstacles_.push_back(&o);
+    AddRef(obstacles_, &o);
     SyncObstacle(o);
 }
 
 void NavigationSystem::RemoveObstacle(NavMeshObstacle& o) {
     Uncarve(o);
-    obstacles_.erase(std::remove(obstacles_.begin(), obstacles_.end(), &o), obstacles_.end());
+    RemoveRef(obstacles_, &o, false);
 }
 
 // --- Obstacles --------------------------------------------------------------------------------
@@ -290,14 +295,17 @@ void NavigationSystem::SyncAgent(NavMeshAgent& a) {
 
 void NavigationSystem::OnFixedStep(float dt) {
     for (size_t i = 0; i < obstacles_.size(); ++i)
-        SyncObstacle(*obstacles_[i]);
+        if (NavMeshObstacle* o = obstacles_[i].Get())
+            SyncObstacle(*o);
     for (size_t i = 0; i < agents_.size(); ++i)
-        SyncAgent(*agents_[i]);
+        if (NavMeshAgent* a = agents_[i].Get())
+            SyncAgent(*a);
     if (!world_.HasMesh())
         return;
     world_.Update(dt);
-    for (NavMeshAgent* a : agents_) {
-        if (a->id_ == nav::kNoAgent)
+    for (auto& r : agents_) {
+        NavMeshAgent* a = r.Get();
+        if (!a || a->id_ == nav::kNoAgent)
             continue;
         if (a->wantsPath_ && !a->arrived_ && !a->isStopped_ && !world_.PathPending(a->id_)) {
             float left = world_.RemainingDistance(a->id_);

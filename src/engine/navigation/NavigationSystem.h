@@ -3,6 +3,7 @@
 // keeps agents and obstacles in step with their objects, and moves the crowd every
 // physics step (after the physics simulation).
 #include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
 #include "engine/navigation/NavWorld.h"
 
 #include <string>
@@ -56,8 +57,9 @@ private:
 
     Engine& engine_;
     nav::NavWorld world_;
-    std::vector<NavMeshAgent*> agents_;
-    std::vector<NavMeshObstacle*> obstacles_;
+    // Refs: an agent or obstacle destroyed before it unregistered reads empty, never dangles.
+    std::vector<Ref<NavMeshAgent>> agents_;
+    std::vector<Ref<NavMeshObstacle>> obstacles_;
 };
 
 } // namespace qb

@@ -4,6 +4,7 @@
 #include "engine/physics/PhysicsSystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RefList.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/ConfigurableJoint.h"
@@ -45,14 +46,16 @@ PhysicsSystem::~PhysicsSystem() {
             s.collider->handle_ = physics::kNone;
             s.collider->system_ = nullptr;
         }
-    for (Rigidbody* b : bodies_) {
-        b->handle_ = physics::kNone;
-        b->system_ = nullptr;
-    }
-    for (ConfigurableJoint* j : joints_) {
-        j->joint_ = physics::kNone;
-        j->system_ = nullptr;
-    }
+    for (auto& r : bodies_)
+        if (Rigidbody* b = r.Get()) {
+            b->handle_ = physics::kNone;
+            b->system_ = nullptr;
+        }
+    for (auto& r : joints_)
+        if (ConfigurableJoint* j = r.Get()) {
+            j->joint_ = physics::kNone;
+            j->system_ = nullptr;
+        }
 }
 
 PhysicsSystem& PhysicsSystem::Current() {
@@ -178,7 +181,7 @@ void PhysicsSystem::AddBody(Rigidbody& b) {
     if (b.pendingAngular_ != Vec3(0))
         world_.SetAngularVelocity(b.handle_, b.pendingAngular_);
     b.pendingVelocity_ = b.pendingAngular_ = Vec3(0);
-    bodies_.push_back(&b);
+    AddRef(bodies_, &b);
     RehomeSubtree(b.gameObject());
 }
 
@@ -188,25 +191,25 @@ void PhysicsSystem::RemoveBody(Rigidbody& b) {
     leaving_ = &b;
     RehomeSubtree(b.gameObject());
     leaving_ = nullptr;
-    for (ConfigurableJoint* j : joints_)
-        if (j->builtFor_ == &b || j->GetComponent<Rigidbody>() == &b)
+    for (auto& r : joints_)
+        if (ConfigurableJoint* j = r.Get();
+            j && (j->builtFor_ == &b || j->GetComponent<Rigidbody>() == &b))
             j->Release();
     b.pendingVelocity_ = world_.Velocity(b.handle_);
     world_.DestroyBody(b.handle_);
     b.handle_ = physics::kNone;
-    bodies_.erase(std::remove(bodies_.begin(), bodies_.end(), &b), bodies_.end());
+    RemoveRef(bodies_, &b, false);
 }
 
 void PhysicsSystem::AddJoint(ConfigurableJoint& j) {
     j.system_ = this;
-    if (std::find(joints_.begin(), joints_.end(), &j) == joints_.end())
-        joints_.push_back(&j);
+    AddRef(joints_, &j);
     j.Rebuild();
 }
 
 void PhysicsSystem::RemoveJoint(ConfigurableJoint& j) {
     j.Release();
-    joints_.erase(std::remove(joints_.begin(), joints_.end(), &j), joints_.end());
+    RemoveRef(joints_, &j, false);
 }
 
 // --- Synchronisation --------------------------------------------------------------------
@@ -306,14 +309,18 @@ void PhysicsSystem::Sync() {
     if (matrixChanged)
         world_.SetCollisionMatrix(matrix_);
     for (size_t i = 0; i < bodies_.size(); ++i)
-        SyncBody(*bodies_[i]);
+        if (Rigidbody* b = bodies_[i].Get())
+            SyncBody(*b);
     for (size_t h = 0; h < colliders_.size(); ++h) {
         ColliderSlot& s = colliders_[h];
         if (s.collider && !s.removed)
             SyncCollider(s.handle, s);
     }
     for (size_t i = 0; i < joints_.size(); ++i) {
-        ConfigurableJoint& j = *joints_[i];
+        ConfigurableJoint* jp = joints_[i].Get();
+        if (!jp)
+            continue;
+        ConfigurableJoint& j = *jp;
         Rigidbody* want = j.connectedBody.Get();
         bool world = !want && j.connectToWorld;
         if (want != j.builtFor_ || world != j.builtWorld_ ||
@@ -330,8 +337,9 @@ void PhysicsSystem::OnFixedStep(float dt) {
     ++stepCount_;
 
     // Dynamic bodies drive their objects.
-    for (Rigidbody* b : bodies_) {
-        if (b->isKinematic || world_.IsSleeping(b->handle_))
+    for (auto& r : bodies_) {
+        Rigidbody* b = r.Get();
+        if (!b || b->isKinematic || world_.IsSleeping(b->handle_))
             continue;
         Vec3 p;
         Quat q;

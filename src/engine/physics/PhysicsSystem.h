@@ -8,6 +8,7 @@
 // pair, to every component of both objects and of the bodies' objects when those differ.
 // Disabled components receive callbacks too; destroyed ones do not.
 #include "engine/core/Engine.h"
+#include "engine/core/Ref.h"
 #include "engine/physics/PhysicsWorld.h"
 
 #include <array>
@@ -86,8 +87,9 @@ private:
     Engine& engine_;
     physics::PhysicsWorld world_;
     std::vector<ColliderSlot> colliders_; // by world handle
-    std::vector<Rigidbody*> bodies_;
-    std::vector<ConfigurableJoint*> joints_;
+    // Refs: a body or joint destroyed before it unregistered reads empty, never dangles.
+    std::vector<Ref<Rigidbody>> bodies_;
+    std::vector<Ref<ConfigurableJoint>> joints_;
     std::vector<std::shared_ptr<Object>> released_; // removed colliders awaiting their exits
     std::array<uint32_t, 32> matrix_{};
     std::vector<Event> events_;

@@ -1,6 +1,7 @@
 #include "engine/ui/UiSystem.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/RefList.h"
 #include "engine/core/Reflection.h"
 #include "engine/core/StrCat.h"
 #include "engine/input/InputSystem.h"
@@ -108,12 +109,11 @@ UiSystem* UiSystem::Get() {
 }
 
 void UiSystem::Register(Canvas* c) {
-    if (std::find(canvases_.begin(), canvases_.end(), c) == canvases_.end())
-        canvases_.push_back(c);
+    AddRef(canvases_, c);
 }
 
 void UiSystem::Unregister(Canvas* c) {
-    std::erase(canvases_, c);
+    RemoveRef(canvases_, c, false);
 }
 
 void UiSystem::OnFrameStart() {
@@ -133,8 +133,9 @@ void UiSystem::OnSceneActivated(Scene&) {
 
 void UiSystem::UpdateLayout() {
     auto canvases = canvases_; // callbacks of layout never register, but stay safe
-    for (Canvas* c : canvases) {
-        if (!c->isRootCanvas() || !c->isActiveAndEnabled())
+    for (const Ref<Canvas>& r : canvases) {
+        Canvas* c = r.Get();
+        if (!c || !c->isRootCanvas() || !c->isActiveAndEnabled())
             continue;
         c->ApplyRoot();
         FitSubtree(c->gameObject());
@@ -147,9 +148,9 @@ void UiSystem::UpdateLayout() {
 void UiSystem::Gather(std::vector<Node>& out) {
     out.clear();
     std::vector<Canvas*> roots;
-    for (Canvas* c : canvases_)
-        if (c->isRootCanvas() && c->isActiveAndEnabled() &&
-            c->renderMode == Canvas::RenderMode::ScreenSpaceOverlay)
+    for (const Ref<Canvas>& r : canvases_)
+        if (Canvas* c = r.Get(); c && c->isRootCanvas() && c->isActiveAndEnabled() &&
+                                 c->renderMode == Canvas::RenderMode::ScreenSpaceOverlay)
             roots.push_back(c);
     int index = 0;
     struct State {
@@ -508,8 +509,9 @@ void UiSystem::AppendFocusRing(std::vector<UiDrawCmd>& out) const {
     // Four bars just outside the element: white with a dark edge, readable on any colour.
     const Rect r = rt->screenRect();
     int order = 0;
-    for (Canvas* c : canvases_)
-        order = std::max(order, c->sortingOrder);
+    for (const Ref<Canvas>& r : canvases_)
+        if (const Canvas* c = r.Get())
+            order = std::max(order, c->sortingOrder);
     auto bar = [&](Rect b, Color c) {
         UiDrawCmd cmd;
         cmd.rect = cmd.visibleRect = b;

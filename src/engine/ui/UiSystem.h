@@ -137,7 +137,7 @@ private:
     bool HitsAt(Vec2 screen, std::vector<Node>& nodes, std::vector<GameObject*>& hits);
 
     Engine& engine_;
-    std::vector<Canvas*> canvases_;
+    std::vector<Ref<Canvas>> canvases_; ///< Refs: a destroyed canvas reads empty
     std::vector<Pointer> pointers_;
     Ref<GameObject> focusRing_;
     Ref<GameObject> hovered_; ///< the clickable element under the resting desktop mouse
