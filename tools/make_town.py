@@ -50,8 +50,9 @@ MATERIALS = {
     "Leaves": {"color": "#4f9a45"},
     "LeavesLight": {"color": "#6fb553"},
     "Bush": {"color": "#3f8a4a"},
-    "Water": {"color": [0.30, 0.60, 0.84, 0.80], "glossiness": 0.9, "castShadows": False},
-    "LakeBed": {"color": "#4d7f8f"},
+    "Water": {"color": [0.14, 0.40, 0.56, 0.74], "glossiness": 0.9, "castShadows": False, "waves": 0.7},
+    "LakeBed": {"color": "#2f5a66"},
+    "Shore": {"color": "#c3d5ce", "castShadows": False},
     "Stone": {"color": "#b9b2a6"},
     "Court": {"color": "#d9814a"},
     "CourtLine": {"color": "#fbf6ec"},
@@ -246,6 +247,24 @@ RIM_H = 0.5
 GAP = 1.2                     # openings in the rim: the dog wades in, the boat stays in
 
 
+def water_effects():
+    """The splash (droplets and its sound) and the rings a swimmer leaves on the water."""
+    return [
+        {"name": "Splash", "components": [
+            {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.1,
+             "rateOverTime": 0, "burstCount": 70, "startLifetime": 0.6, "lifetimeVariation": 0.3,
+             "startSpeed": 2.8, "speedVariation": 0.4, "startSize": 0.16, "endSize": 0.07,
+             "gravityModifier": 1, "spreadAngle": 26, "shapeRadius": 0.25,
+             "startColor": "#f4fbfff0", "endColor": "#dff0ff30", "maxParticles": 140},
+            {"type": "AudioSource", "clip": "Audio/Splash", "playOnAwake": False}]},
+        {"name": "Ripples", "components": [
+            {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "rateOverTime": 0,
+             "flatRings": True, "startLifetime": 1.7, "lifetimeVariation": 0, "startSpeed": 0,
+             "startSize": 0.5, "endSize": 2.2, "startColor": "#ffffffb0", "endColor": "#ffffff00",
+             "maxParticles": 40}]},
+    ]
+
+
 def lake():
     cx, _, cz = LAKE
     hw, hd = LAKE_W / 2, LAKE_D / 2
@@ -253,9 +272,21 @@ def lake():
     objs = [
         shape("Lake Bed", "box", (cx, 0.004, cz), (LAKE_W, 0.01, LAKE_D), "LakeBed"),
         shape("Lake Water", "box", (cx, WATER_Y - 0.01, cz), (LAKE_W, 0.02, LAKE_D), "Water"),
-        # The swimming volume: layer and tag "Water" over the whole lake.
-        trigger_box("Lake", (cx, 0.4, cz), (LAKE_W, 0.8, LAKE_D), tag="Water", layer="Water"),
+        # The swimming volume: layer and tag "Water" over the whole lake; the water itself
+        # (WaterBody) with its splash and the rings swimmers leave.
+        trigger_box("Lake", (cx, 0.4, cz), (LAKE_W, 0.8, LAKE_D), tag="Water", layer="Water",
+                    components=[{"type": "WaterBody", "surfaceHeight": WATER_Y, "shoreWidth": 1.0,
+                                 "splash": "Lake/Splash", "ripples": "Lake/Ripples",
+                                 "splashSound": "Lake/Splash"}]),
     ]
+    objs[-1]["children"] = water_effects()
+    # A pale line where the water meets the stones.
+    line = 0.12
+    for name, pos, size in [("Shore N", (cx, WATER_Y + 0.004, cz + hd - line / 2), (LAKE_W, 0.01, line)),
+                            ("Shore S", (cx, WATER_Y + 0.004, cz - hd + line / 2), (LAKE_W, 0.01, line)),
+                            ("Shore W", (cx - hw + line / 2, WATER_Y + 0.004, cz), (line, 0.01, LAKE_D)),
+                            ("Shore E", (cx + hw - line / 2, WATER_Y + 0.004, cz), (line, 0.01, LAKE_D))]:
+        objs.append(shape(name, "box", pos, size, "Shore"))
     # Stone rim, with an opening in the middle of the east and south sides.
     east_x = cx + hw + t / 2
     seg_d = (LAKE_D - GAP) / 2
@@ -736,7 +767,7 @@ def street_items():
     def calls(method):
         return [{"target": n, "component": "SceneLampPost", "method": method} for n in names]
     objs.append({"name": "Sky", "components": [{
-        "type": "SkyWeather", "hour": 16, "secondsPerHour": 20, "nightStartHour": 19, "dayStartHour": 6,
+        "type": "SkyWeather", "hour": 8, "secondsPerHour": 60, "nightStartHour": 19, "dayStartHour": 6,
         "sun": "Sun", "environment": "Environment",
         "onNightTime": calls("OnNightActions"), "onDayTime": calls("OnDayActions")}]})
     return objs

@@ -67,6 +67,9 @@ bool SceneRenderer::Impl::BuildPrograms(std::string& error) {
           Uniform(p, "uGloss"),
           Uniform(p, "uWaves"),
           Uniform(p, "uTime"),
+          Uniform(p, "uPointCount"),
+          Uniform(p, "uPointPos"),
+          Uniform(p, "uPointColor"),
           Uniform(p, "uFog"),
           Uniform(p, "uFogColor"),
           Uniform(p, "uFogRange")};
@@ -225,6 +228,7 @@ SceneRenderer::SceneRenderer() : impl_(std::make_unique<Impl>()) {}
 SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Init(std::string& error, RenderSettings settings) {
+    settings.maxPointLights = std::clamp(settings.maxPointLights, 0, kMaxPointLights);
     impl_->settings = settings;
     return impl_->Init(error);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // SceneRenderer: draws the loaded scenes of an Engine with OpenGL ES 3.0 — every enabled
 // camera in depth order, the sky gradient, meshes batched by mesh and material (one
-// instanced draw call per pair), one directional light with soft shadows, fog, and
-// particle effects.
+// instanced draw call per pair), one directional light with soft shadows, a few point
+// lights (the nearest to each camera), fog, and particle effects.
 //
 // Lifetime: create and Init with a current GL ES 3 context; destroy while it is still
 // current. Every call is on the thread that owns the context. Meshes are uploaded once, at
@@ -35,7 +35,13 @@ struct RenderSettings {
     /// shader work is done before the scene is seen. Off: everything is built in Init and
     /// the first frame is the scene (screenshots, tests).
     bool gradualStart = false;
+    /// Point lights drawn per camera, the nearest first (0 = none). At most
+    /// kMaxPointLights; each costs a few instructions per lit pixel.
+    int maxPointLights = 8;
 };
+
+/// The most point lights the mesh shader takes.
+inline constexpr int kMaxPointLights = 8;
 
 class SceneRenderer {
 public:

@@ -113,7 +113,22 @@ void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
         glUniform3fv(mu.fogColor, 1, glm::value_ptr(Rgb(env->fogColor)));
         glUniform2f(mu.fogRange, env->fogStart, env->fogEnd);
 
-        Collect(renderers, cam->frustum(), false, &transparent, eye);
+        // The lamps nearest this camera that can light what it sees.
+        const Frustum frustum = cam->frustum();
+        pointPos.clear();
+        pointColor.clear();
+        for (const PointLight* l :
+             PointLight::Nearest(engine, eye, settings.maxPointLights, &frustum)) {
+            pointPos.push_back(Vec4(l->transform().position(), l->range));
+            pointColor.push_back(Rgb(l->color) * l->intensity);
+        }
+        glUniform1i(mu.pointCount, GLint(pointPos.size()));
+        if (!pointPos.empty()) {
+            glUniform4fv(mu.pointPos, GLsizei(pointPos.size()), glm::value_ptr(pointPos[0]));
+            glUniform3fv(mu.pointColor, GLsizei(pointColor.size()), glm::value_ptr(pointColor[0]));
+        }
+
+        Collect(renderers, frustum, false, &transparent, eye);
         auto drawList = [&](const std::vector<Batch>& list) {
             const Material* current = nullptr;
             for (const Batch& b : list) {

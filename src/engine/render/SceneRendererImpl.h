@@ -32,7 +32,8 @@ struct GpuMesh {
 struct MeshUniforms {
     GLint viewProj, lightViewProj, color, lit, hasTex, tex, shadowMap, shadows, shadowStrength,
         shadowSoft, shadowTexel, shadowBias, shadowNormalOffset, lightDir, lightColor, sky, ground,
-        ambient, cameraPos, gloss, waves, time, fog, fogColor, fogRange;
+        ambient, cameraPos, gloss, waves, time, pointCount, pointPos, pointColor, fog, fogColor,
+        fogRange;
 };
 
 struct Batch {
@@ -77,6 +78,8 @@ struct SceneRenderer::Impl {
     std::vector<Mat4> matrices;
     std::vector<Batch> batches;
     std::vector<float> particleData;
+    std::vector<Vec4> pointPos;
+    std::vector<Vec3> pointColor;
 
     ~Impl();
     static void Free(GpuMesh& g);

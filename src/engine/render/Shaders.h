@@ -61,6 +61,9 @@ uniform vec3 uCameraPos;
 uniform float uGloss;
 uniform float uWaves;
 uniform float uTime;
+uniform int uPointCount;
+uniform vec4 uPointPos[8];   // 8: kMaxPointLights. xyz: where, w: range in metres
+uniform vec3 uPointColor[8]; // colour times intensity
 uniform int uFog;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
@@ -83,6 +86,22 @@ float ShadowLight(vec3 n) {
             sum += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
         }
     return sum / 16.0;
+}
+
+// Lamps: each lights within its range, fading smoothly to nothing at the range's edge.
+vec3 PointLights(vec3 n) {
+    vec3 sum = vec3(0.0);
+    for (int i = 0; i < 8; ++i) {
+        if (i >= uPointCount)
+            break;
+        vec3 d = uPointPos[i].xyz - vWorld;
+        float dist = length(d);
+        float x = clamp(dist / uPointPos[i].w, 0.0, 1.0);
+        float fade = (1.0 - x * x) * (1.0 - x * x);
+        float ndl = clamp((dot(n, d / max(dist, 0.0001)) + 0.2) / 1.2, 0.0, 1.0);
+        sum += uPointColor[i] * (fade * ndl);
+    }
+    return sum;
 }
 
 // Moving water: two crossing trains of small waves tilt the normal as time passes.
@@ -115,6 +134,8 @@ void main() {
         vec3 h = normalize(v - uLightDir);
         float specular = uGloss > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * lightAmount : 0.0;
         col = base.rgb * (ambient * mix(0.75, 1.0, shade) + uLightColor * diffuse * shade) + uLightColor * specular * 0.4;
+        if (uPointCount > 0)
+            col += base.rgb * PointLights(n);
         if (uWaves > 0.0) {
             // Water mirrors the sky at grazing angles and hides what is under it there.
             float fresnel = pow(1.0 - clamp(dot(n, v), 0.0, 1.0), 2.0);

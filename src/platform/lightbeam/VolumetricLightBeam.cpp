@@ -3,12 +3,14 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
+#include "engine/view/Light.h"
 #include "engine/view/Renderer.h"
 
 namespace qb {
 
 QB_REFLECT(VolumetricLightBeam, qb::Component,
-           QB_FIELD(color) QB_FIELD(intensity) QB_FIELD(length) QB_FIELD(radius) QB_FIELD(beam));
+           QB_FIELD(color) QB_FIELD(intensity) QB_FIELD(length) QB_FIELD(radius) QB_FIELD(beam)
+               QB_FIELD(glowIntensity) QB_FIELD(glowRange) QB_FIELD(glow));
 
 void VolumetricLightBeam::Awake() {
     if (!beam) {
@@ -24,6 +26,16 @@ void VolumetricLightBeam::Awake() {
         r->receiveShadows = false;
         r->material = MakeMaterial({color.r, color.g, color.b, intensity}, false, "LightBeam");
         beam = r;
+    }
+    if (!glow && glowRange > 0) {
+        GameObject* go = gameObject().engine().CreateObject("Glow", gameObject().scene());
+        go->transform().SetParent(&transform(), false);
+        go->transform().SetLocalPosition({0, -0.3f, 0});
+        auto* light = go->AddComponent<PointLight>();
+        light->color = color;
+        light->intensity = glowIntensity;
+        light->range = glowRange;
+        glow = light;
     }
     Show(enabled());
 }
@@ -43,6 +55,8 @@ bool VolumetricLightBeam::isLit() const {
 void VolumetricLightBeam::Show(bool on) {
     if (Renderer* r = beam.Get())
         r->SetEnabled(on);
+    if (PointLight* l = glow.Get())
+        l->SetEnabled(on);
 }
 
 } // namespace qb

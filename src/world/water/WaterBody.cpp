@@ -69,7 +69,9 @@ void WaterBody::OnTriggerEnter(qb::Collider& other) {
         ++it->colliders; // another collider of a body already in
         return;
     }
-    inside_.push_back({body, 1, body->position(), 0, false});
+    // What lies in the water when the scene opens (a moored boat) was never thrown in.
+    const bool atStart = age_ < kSettleTime;
+    inside_.push_back({body, 1, body->position(), 0, atStart});
     if (auto* swimmer = body->gameObject().GetComponent<Swimmer>())
         swimmer->EnterWater(*this);
 }
@@ -89,6 +91,7 @@ void WaterBody::OnTriggerExit(qb::Collider& other) {
 
 void WaterBody::Update() {
     const float dt = qb::Time::deltaTime();
+    age_ += dt;
     qb::ParticleSystem* rings = ripples.Get();
     for (auto it = inside_.begin(); it != inside_.end();) {
         qb::Rigidbody* body = it->body.Get();

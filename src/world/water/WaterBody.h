@@ -62,4 +62,6 @@ private:
         bool splashed = false; ///< reached the water itself and splashed
     };
     std::vector<Inside> inside_;
+    static constexpr float kSettleTime = 0.25f; ///< seconds after the start with no splashes
+    float age_ = 0;
 };
