@@ -81,6 +81,27 @@ wait 0.8
     EXPECT_GT(Rms(4.0, 4.6), std::max(0.005, 2 * quiet)) << "the bite yelps";
 }
 
+TEST_F(HeardGame, TheDogWadingIntoThePondSplashes) {
+    // The yard with its music stopped; the dog walks from the lawn into the pond.
+    const double seconds = Run(R"(prefs memory
+seed 3
+scene Yard
+wait 1
+call "Audio Manager/Music" Stop
+place PlayerParent/Animal (-2.2, 0.05, -4.5)
+face PlayerParent/Animal (-20, 0.05, -4.5)
+wait 1
+key W down
+wait 0.6
+expect @WaterBody splashes == 1
+wait 0.6
+key W up
+)");
+    ASSERT_GT(seconds, 3.1);
+    const double before = Rms(1.4, 1.95), splash = Rms(2.1, 2.9);
+    EXPECT_GT(splash, std::max(0.005, 3 * before)) << "the splash is heard as the dog goes in";
+}
+
 // The "Gold" jingle is two bells, 987.8 and 1318.5 Hz.
 constexpr double kGoldHigh = 1318.5;
 
