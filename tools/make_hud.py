@@ -178,8 +178,10 @@ def hud():
             fill_label("Text", "LEVEL UP!", 60, "#ffffff")], active=False),
         # Sniff sits left of the on-screen action buttons (N on the desktop, the left
         # shoulder on a gamepad).
+        # BesideControls keeps it there at every interface size (the controls do not scale).
         button("SniffButton", "Sniff", [call("Scent", "Sniff", component="ScentTrail")],
-               "#8e6bd8", (104, 56), 24, anchor=(1, 0), pos=(-272, 64), pivot=(1, 0)),
+               "#8e6bd8", (104, 56), 24, anchor=(1, 0), pos=(-272, 64), pivot=(1, 0),
+               extra=[{"type": "BesideControls", "share": [-272 / 720, 64 / 720]}]),
         node("NoMountTips", [rect((0.5, 0.5), (0, -20), (660, 72)), image("#3b2f2fcc", False)],
              [fill_label("Text", "Hitch up the sled first to carry vegetables", 28, "#ffffff")],
              active=False),
@@ -228,24 +230,31 @@ def hud():
                               call("", "BackGameScene")], 3, BLUE)],
                pauses=True),
     ]
-    # The desktop's keys, on a card that H opens (and the first start in a window).
-    keys = [("W A S D / arrows", "walk and turn"), ("Space", "jump"), ("J", "bite"),
-            ("K", "carry"), ("L", "drive"), ("right-drag / right stick", "look around"),
-            ("Esc / P", "pause and resume"), ("H", "this card")]
+    # The desktop's keys, on a card that H opens (and the first start in a window). The keys
+    # of the game's controls are the player's (ControlsCardKeys fills them as the card opens).
+    keys = [("walk", "W A S D / arrows", "walk and turn"), ("jump", "Space", "jump"),
+            ("bite", "J", "bite"), ("carry", "K", "carry"), ("drive", "L", "drive"),
+            ("sniff", "N", "sniff the way"), ("", "right-drag / right stick", "look around"),
+            ("", "Esc / P", "pause; Settings"), ("", "H", "this card")]
     rows = []
-    for i, (key, what) in enumerate(keys):
-        y = -112 - i * 38
-        rows.append(label("Key", key, 26, BLUE, align=5, anchor=(0.5, 1), pos=(-20, y),
-                          size=(330, 36), pivot=(1, 0.5)))
-        rows.append(label("Does", what, 26, INK, align=3, anchor=(0.5, 1), pos=(0, y),
-                          size=(330, 36), pivot=(0, 0.5)))
+    card_keys = {"type": "ControlsCardKeys"}
+    for i, (field, key, what) in enumerate(keys):
+        y = -100 - i * 32
+        name = "Key" + (field.capitalize() if field else str(i))
+        rows.append(label(name, key, 24, BLUE, align=5, anchor=(0.5, 1), pos=(-20, y),
+                          size=(330, 30), pivot=(1, 0.5)))
+        rows.append(label("Does", what, 24, INK, align=3, anchor=(0.5, 1), pos=(0, y),
+                          size=(330, 30), pivot=(0, 0.5)))
+        if field:
+            card_keys[field] = "ControlsCard/Card/" + name
     controls_card = node("ControlsCard", [stretch(), image(DIM),
-                                          {"type": "HudPanel", "pausesGame": True}], [
-        node("Card", [rect(size=(720, 500)), image(CARD)], [
+                                          {"type": "HudPanel", "pausesGame": True}, card_keys], [
+        # 470 high: it still fits at the largest interface size on a 16:9 screen.
+        node("Card", [rect(size=(720, 470)), image(CARD)], [
             label("Title", "Controls", 44, INK, anchor=(0.5, 1), pos=(0, -52), size=(580, 60)),
         ] + rows + [
-            button("OkButton", "Got it", [hide("ControlsCard")], GREEN, (180, 64), 28,
-                   anchor=(0.5, 0), pos=(0, 30), pivot=(0.5, 0)),
+            button("OkButton", "Got it", [hide("ControlsCard")], GREEN, (180, 56), 28,
+                   anchor=(0.5, 0), pos=(0, 22), pivot=(0.5, 0)),
         ]),
     ], active=False)
     dialogs.append(controls_card)

@@ -6,6 +6,7 @@
 #include "engine/core/Settings.h"
 #include "engine/input/Input.h"
 #include "screens/explore/HudPanel.h"
+#include "screens/settings/SettingsSystem.h"
 
 namespace {
 const char* const kCardShownKey = "ControlsCardShown";
@@ -33,6 +34,10 @@ void HudKeys::Start() {
 }
 
 void HudKeys::Update() {
+    // The settings screen over the pause panel takes the keys (Escape closes it, not the
+    // pause; a key being bound is no shortcut).
+    if (auto* sys = settings::SettingsSystem::Of(gameObject().engine()); sys && sys->screenOpen())
+        return;
     if (qb::Input::GetKeyDown(qb::Key::Escape))
         Back();
     else if (qb::Input::GetKeyDown(qb::Key::P))

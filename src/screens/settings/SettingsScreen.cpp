@@ -93,8 +93,10 @@ void SettingsScreen::OnEnable() {
     // (the game beneath is paused); they come back as they were when it closes.
     controlsWereOn_ = qb::Input::controlsEnabled();
     qb::Input::SetControlsEnabled(false);
-    if (auto* sys = settings::SettingsSystem::Of(gameObject().engine()))
+    if (auto* sys = settings::SettingsSystem::Of(gameObject().engine())) {
         values_ = sys->values();
+        sys->ScreenShown(true);
+    }
     if (qb::GameObject* b = restoreButton.Get())
         b->SetActive(gameObject().engine().resources().Exists("UI/RestoreProfilePanel"));
     ShowGeneral();
@@ -104,6 +106,8 @@ void SettingsScreen::OnEnable() {
 
 void SettingsScreen::OnDisable() {
     Disarm();
+    if (auto* sys = settings::SettingsSystem::Of(gameObject().engine()))
+        sys->ScreenShown(false);
     if (controlsWereOn_)
         qb::Input::SetControlsEnabled(true);
 }

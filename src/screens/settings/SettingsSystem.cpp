@@ -21,6 +21,16 @@ void SettingsSystem::Reload() {
     Apply(engine_, Load(engine_.settings()));
 }
 
+bool SettingsSystem::screenOpen() const {
+    return screensOpen_ > 0 || closedFrame_ == int64_t(engine_.time().frameCount);
+}
+
+void SettingsSystem::ScreenShown(bool shown) {
+    screensOpen_ += shown ? 1 : -1;
+    if (!shown)
+        closedFrame_ = int64_t(engine_.time().frameCount);
+}
+
 void SettingsSystem::Change(const Values& v) {
     Apply(engine_, v);
     Save(engine_.settings(), v);

@@ -25,6 +25,11 @@ public:
     /// Reads the store again and applies it (done by itself when the store is replaced).
     void Reload();
 
+    /// The settings screen is showing, or closed during this frame (the Escape that closed
+    /// it is not also the pause panel's): other screens' keys then keep still.
+    bool screenOpen() const;
+    void ScreenShown(bool shown);
+
     // For Apply: what was applied last.
     bool applied() const { return applied_; }
     void SetApplied(const Values& v) {
@@ -36,6 +41,8 @@ private:
     qb::Engine& engine_;
     Values values_ = Defaults();
     bool applied_ = false;
+    int screensOpen_ = 0;
+    int64_t closedFrame_ = -1;
     uint64_t generation_ = UINT64_MAX;
 };
 

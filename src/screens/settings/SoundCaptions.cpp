@@ -5,7 +5,6 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Reflection.h"
 #include "engine/ui/Graphic.h"
-#include "profile/PlayerPrefsKey.h"
 #include "screens/settings/GameSettings.h"
 
 #include <algorithm>
@@ -34,7 +33,6 @@ void SoundCaptions::Start() {
         const auto started = audio->StartedSince(0);
         seen_ = started.empty() ? 0 : started.back().serial;
     }
-    coins_ = PlayerPrefsKey::GetGameCoins();
     started_ = true;
     if (qb::GameObject* p = panel.Get())
         p->SetActive(false);
@@ -55,15 +53,6 @@ void SoundCaptions::LateUpdate() {
             lines_.push_back({caption, now + seconds});
             lastCaption = caption;
         }
-    // The coin reward has no sound of its own; its caption follows the coin count.
-    const int coins = PlayerPrefsKey::GetGameCoins();
-    if (on && coins > coins_) {
-        const std::string caption = "[coins +" + std::to_string(coins - coins_) + "]";
-        std::erase_if(lines_, [](const Line& l) { return l.text.starts_with("[coins +"); });
-        lines_.push_back({caption, now + seconds});
-        lastCaption = caption;
-    }
-    coins_ = coins;
     if (!on)
         lines_.clear();
     std::erase_if(lines_, [now](const Line& l) { return l.until <= now; });

@@ -5,7 +5,6 @@
 // It watches which clips start (AudioSystem::StartedSince) and shows the caption of each one
 // it knows for `seconds` of real time (the pause does not hold them), newest at the bottom,
 // up to `lines` at once; a sound repeated while its caption shows refreshes that line.
-// Coins paid out (the count going up) get a caption too: the reward is the game's coin cue.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
@@ -41,6 +40,5 @@ private:
     };
     std::vector<Line> lines_;
     uint64_t seen_ = 0;
-    int coins_ = 0; ///< the coin count last seen
     bool started_ = false;
 };
