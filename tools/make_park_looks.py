@@ -226,6 +226,8 @@ def minimap():
             comp.update(top_rect(MAP_TOP, (MAP_SIZE, MAP_SIZE)))
         elif comp["type"] == "Image":
             comp.update(disc(MAP_FILL))
+        elif comp["type"] == "NavMarkerRadar":
+            comp["dotSprite"] = "UI/Disc"
     for child in radar.get("children", []):
         if child.get("name") == "Dog":
             # The dog: a white dot with a dark ring, larger than the markers' dots.

@@ -11,7 +11,7 @@
 
 namespace qb {
 
-QB_REFLECT(NavMarkerRadar, qb::Component, QB_FIELD(system) QB_FIELD(dotSize));
+QB_REFLECT(NavMarkerRadar, qb::Component, QB_FIELD(system) QB_FIELD(dotSize) QB_FIELD(dotSprite));
 
 GameObject* NavMarkerRadar::Dot(size_t index) {
     while (dots_.size() <= index) {
@@ -19,7 +19,9 @@ GameObject* NavMarkerRadar::Dot(size_t index) {
         go->transform().SetParent(&transform(), false);
         auto* rt = go->AddComponent<RectTransform>();
         rt->SetSizeDelta({dotSize, dotSize});
-        go->AddComponent<Image>()->raycastTarget = false;
+        auto* image = go->AddComponent<Image>();
+        image->raycastTarget = false;
+        image->sprite = dotSprite;
         dots_.emplace_back(go);
     }
     return dots_[index].Get();

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/ui/UiTypes.h"
 
 #include <vector>
 
@@ -22,6 +23,7 @@ class NavMarkerRadar : public Component {
 public:
     Ref<NavMarkerSystem> system; ///< empty: the first one in the loaded scenes
     float dotSize = 12;          ///< canvas units
+    Sprite dotSprite;            ///< the dots' picture (a disc for round dots); none: squares
 
     /// Dots showing now.
     int visibleDots() const;
