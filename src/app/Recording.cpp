@@ -98,6 +98,9 @@ bool StartRunIn(Engine& engine, const std::string& scene, uint64_t seed,
     engine.SetClockState(clock);
     Application::PinLocalClock(localClock);
     engine.random().Seed(seed);
+    // The player's settings (keys, toggles) are applied from the store as it is now, before
+    // the first frame, in the recorded run and in its replay alike.
+    engine.NoteSettingsReplaced();
     return engine.scenes().LoadSceneNow(scene);
 }
 

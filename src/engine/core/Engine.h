@@ -129,6 +129,9 @@ public:
     void SetSettings(std::unique_ptr<SettingsStore> s);
     /// Counts SetSettings calls: whoever applies stored values re-reads when it changes.
     uint64_t settingsGeneration() const { return settingsGeneration_; }
+    /// The stored values changed all at once in the same store (a restored profile, a run
+    /// started over): counts as a replacement, so they are read again.
+    void NoteSettingsReplaced() { ++settingsGeneration_; }
     Resources& resources() { return *resources_; }
     LayerTable& layers() { return layers_; }
     ScreenState& screen() { return screen_; }

@@ -205,6 +205,7 @@ void InputSystem::OnStartOver() {
     screenButton_ = scriptButton_ = {};
     buttonNow_ = buttonBefore_ = {};
     screenStick_ = scriptStick_ = stick_ = Vec2(0);
+    latched_ = rawBefore_ = {};
     controlsEnabled_ = true;
 }
 
