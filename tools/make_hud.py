@@ -304,7 +304,23 @@ def hud():
         {"type": "SettingsOpener"},
         {"type": "HudColours", "healthFill": "MainPanel/PlayerInfo/HealthBar/FillArea/Fill"},
     ], [main, controls, scent(), captions()] + dialogs)
+    root["children"].append(saved_tick())
     return {"comment": "Exploration HUD (written by tools/make_hud.py).", "object": root}
+
+
+def saved_tick():
+    """A small "Saved" tick left of the pause button, shown for a moment after coins, level or
+    a quest state reached the profile's file (SavedTick; never after a failed write)."""
+    watched = {"type": "SavedTick", "tick": "SavedTick/Tick", "seconds": 1.5,
+               "keys": ["GameCoins", "PlayerLevel", "PlayerCurrentExp"], "keyParts": ["index_"]}
+    return node("SavedTick", [rect((1, 1), (-340, -24), (130, 44), pivot=(1, 1)), watched], [
+        node("Tick", [stretch(), image("#3b2f2fcc", False)], [
+            node("Check", [rect((0, 0.5), (10, 0), (30, 30), pivot=(0, 0.5)),
+                           {"type": "Image", "sprite": "UI/Check", "color": GREEN,
+                            "raycastTarget": False}]),
+            label("Text", "Saved", 26, "#ffffff", align=3, anchor=(0, 0.5), pos=(46, 0),
+                  size=(80, 40), pivot=(0, 0.5)),
+        ], active=False)])
 
 
 def scent():

@@ -70,6 +70,22 @@ bool Prefs(ScriptContext& ctx, const ScriptArgs& a) {
     return UseSettings(ctx, std::make_unique<SettingsStore>());
 }
 
+// prefs-fault full|off: every write of the store fails as on a full disk (the failure path
+// of whatever shows saving). Off is room again: the waiting changes are written at once, as
+// the store's next retry would.
+bool PrefsFault(ScriptContext& ctx, const ScriptArgs& a) {
+    ScriptArgReader r(ctx, a, "prefs-fault full|off");
+    std::string what;
+    if (!r.Text(what) || !r.End())
+        return false;
+    if (what != "full" && what != "off")
+        return r.Bad("expected full or off, not '" + what + "'");
+    ctx.engine.settings().SimulateFullDisk(what == "full");
+    if (what == "off")
+        ctx.engine.settings().Flush();
+    return true;
+}
+
 // ---- Time and scenes ---------------------------------------------------------------------
 
 bool SceneCmd(ScriptContext& ctx, const ScriptArgs& a) {
@@ -494,6 +510,7 @@ QB_SCRIPT_SETUP_COMMAND(seed, Seed);
 static const bool qbScriptPrefsFile =
     (ScriptCommands::Register("prefs-file", PrefsFile, true), true);
 QB_SCRIPT_SETUP_COMMAND(prefs, Prefs);
+static const bool qbScriptPrefsFault = (ScriptCommands::Register("prefs-fault", PrefsFault), true);
 QB_SCRIPT_COMMAND(scene, SceneCmd);
 QB_SCRIPT_COMMAND(wait, Wait);
 QB_SCRIPT_COMMAND(frames, Frames);

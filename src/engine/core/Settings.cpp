@@ -372,6 +372,8 @@ void SettingsStore::Trouble(int rc, int sysErrno) {
 }
 
 int SettingsStore::Step(std::string_view key, const std::optional<Value>& v) {
+    if (simulateFull_)
+        return SQLITE_FULL;
     sqlite3_stmt* s = v ? upsert_ : remove_;
     sqlite3_reset(s);
     sqlite3_bind_text(s, 1, key.data(), int(key.size()), SQLITE_TRANSIENT);
@@ -404,6 +406,7 @@ void SettingsStore::Write(std::string_view key, std::optional<Value> v) {
         const int rc = Step(key, v);
         if (rc == SQLITE_DONE) {
             Committed();
+            Tell(std::string(key), true);
             return;
         }
         Trouble(rc);
@@ -413,6 +416,7 @@ void SettingsStore::Write(std::string_view key, std::optional<Value> v) {
     }
     backlog_[std::string(key)] = std::move(v);
     lastTry_ = std::chrono::steady_clock::now();
+    Tell(std::string(key), false);
 }
 
 bool SettingsStore::Flush() {
@@ -440,9 +444,15 @@ bool SettingsStore::Flush() {
         return false;
     }
     const size_t written = backlog_.size();
+    std::vector<std::string> keys;
+    if (!watchers_.empty())
+        for (const auto& [key, value] : backlog_)
+            keys.push_back(key);
     backlog_.clear();
     clearPending_ = false;
     Committed();
+    for (const std::string& key : keys)
+        Tell(key, true);
     if (!problem_.empty()) {
         Log::Info("Stored settings: progress is saved again (" + std::to_string(written) +
                   " waiting changes written)");

@@ -94,6 +94,39 @@ public:
     /// Every stored value, sorted by key (for recordings and diagnostics).
     std::vector<Entry> Entries() const;
 
+    // --- Watching writes ---------------------------------------------------------------
+    /// Told of each change of a file store: `saved` true once the change is in the file (at
+    /// once, or when a waiting change is written through later), false when it could not be
+    /// written and waits. The in-memory store tells nobody: nothing of it is saved.
+    using WriteWatcher = std::function<void(const std::string& key, bool saved)>;
+    int WatchWrites(WriteWatcher fn);
+    void UnwatchWrites(int id);
+    /// For tests of the failure path: while on, every write fails as on a full disk.
+    void SimulateFullDisk(bool on) { simulateFull_ = on; }
+
+    // --- Profiles kept aside -------------------------------------------------------------
+    /// A profile file kept beside this one: set aside at a start that found it damaged
+    /// ("<profile>.corrupt-STAMP"), or replaced by a restore ("<profile>.replaced-STAMP").
+    struct KeptAside {
+        std::string name; ///< the file's name in the profile's folder (never a path)
+        bool damaged = false;
+        int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0; ///< local time
+    };
+    /// The kept-aside profiles beside this one's file, newest first. Only plain files in
+    /// the profile's own folder count (no links, nothing below or above it).
+    std::vector<KeptAside> KeptAsideProfiles() const;
+    /// Every row that can be read from kept-aside profile `name` (one KeptAsideProfiles
+    /// lists), the file left as it is; empty with `error` when there is none to read.
+    std::vector<Entry> ReadKeptAside(const std::string& name, std::string& error) const;
+    /// Makes kept-aside profile `name` (one KeptAsideProfiles lists) the profile: every row
+    /// that can be read from it replaces what is stored, in one transaction, after the
+    /// current profile has been kept aside as "<profile>.replaced-STAMP" (`keptAs`). The
+    /// kept-aside file itself stays as it is. False with `error`, and nothing changed, when
+    /// the name is not listed, nothing can be read from it, or the current profile cannot
+    /// be kept aside.
+    bool RestoreKeptAside(const std::string& name, std::string& error,
+                          std::string* keptAs = nullptr);
+
     /// The user's data folder for the game ($XDG_DATA_HOME/quillbark or ~/.local/share/quillbark).
     static std::string DefaultPath();
 
@@ -132,6 +165,10 @@ private:
     bool problemLogged_ = false;
     std::chrono::steady_clock::time_point lastTry_{};
     std::function<void()> onCommit_;
+    void Tell(const std::string& key, bool saved);
+    std::vector<std::pair<int, WriteWatcher>> watchers_;
+    int nextWatcher_ = 1;
+    bool simulateFull_ = false;
 };
 
 /// Static facade over the current engine's store.

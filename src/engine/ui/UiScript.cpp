@@ -144,9 +144,10 @@ QB_SCRIPT_EXPECT(text, [](ScriptContext& ctx, const ScriptArgs& a) {
     const std::string what = StrCat("text ", PathOf(&t->gameObject()));
     if (op == "==" || op == "!=") {
         // Texts compare as texts: a label reading "3.0" is not "3".
-        if ((t->text == Unquote(a.back())) != (op == "=="))
+        // The wanted text may hold escapes (\n for a line break).
+        if ((t->text == ScriptUnquote(a.back())) != (op == "=="))
             return ctx.Mismatch(what + " is \"" + t->text + "\", expected " + op + " \"" +
-                                Unquote(a.back()) + "\"");
+                                ScriptUnquote(a.back()) + "\"");
         return true;
     }
     return ctx.Check(what, t->text, op, a.back());
