@@ -42,7 +42,8 @@ def row(i):
 
 
 def panel():
-    card = m.node("Card", [m.rect(size=(760, 520)), m.rounded(m.CARD)], [
+    # Opaque and a little larger than the settings card it opens over.
+    card = m.node("Card", [m.rect(size=(880, 540)), m.rounded("#fff8e7")], [
         m.label("Title", "Restore a previous profile", 36, m.INK, anchor=(0.5, 1), pos=(0, -24),
                 size=(700, 48), pivot=(0.5, 1)),
         m.label("Help", "Profiles kept aside when a start found the file damaged, or replaced "
