@@ -97,6 +97,9 @@ void SettingsScreen::OnEnable() {
         values_ = sys->values();
         sys->ScreenShown(true);
     }
+    // Full screen is the desktop window's: elsewhere (a phone, the browser) the switch is grey.
+    if (qb::Toggle* t = fullScreenToggle.Get())
+        t->interactable = bool(gameObject().engine().application().setFullScreen);
     if (qb::GameObject* b = restoreButton.Get())
         b->SetActive(gameObject().engine().resources().Exists("UI/RestoreProfilePanel"));
     ShowGeneral();
