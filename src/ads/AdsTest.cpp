@@ -42,6 +42,8 @@ void AdsTest::ShowPromoWindow(int hour) {
         qb::Log::Warning("AdsTest: no cross-promotion controller in the scene");
 }
 
+// clang-format off
 QB_REFLECT(AdsTest, qb::Component,
-           QB_FIELD(crossBtn) QB_OP(TestScene) QB_OP(AdsScene) QB_OP(Back) QB_OP(Clear)
-               QB_OP(ShowPromoWindow));
+    QB_FIELD(crossBtn) QB_OP(TestScene) QB_OP(AdsScene) QB_OP(Back) QB_OP(Clear)
+    QB_OP(ShowPromoWindow));
+// clang-format on

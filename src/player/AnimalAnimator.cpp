@@ -51,13 +51,15 @@ int AnimalAnimator::AnimTag() const {
     return a ? a->GetCurrentAnimatorStateInfo(0).tagHash : 0;
 }
 
+// clang-format off
 QB_REFLECT(AnimalAnimator, qb::Component,
-           QB_FIELD(GotoSleep) QB_FIELD(jump) QB_FIELD(idInt) QB_FIELD(tired) QB_FIELD(isMount)
-               // The by-name forms: scripts and content call these with a parameter name.
-               .Op("SetBool", static_cast<void (AnimalAnimator::*)(const qb::HashedName&, bool)>(
-                                  &AnimalAnimator::SetBool))
-               .Op("SetFloat", static_cast<void (AnimalAnimator::*)(const qb::HashedName&, float)>(
-                                   &AnimalAnimator::SetFloat))
-               .Op("SetTrigger", static_cast<void (AnimalAnimator::*)(const qb::HashedName&)>(
-                                     &AnimalAnimator::SetTrigger)) QB_OP(SetIntID) QB_OP(SetJump)
-                   QB_OP(SetSpring));
+    QB_FIELD(GotoSleep) QB_FIELD(jump) QB_FIELD(idInt) QB_FIELD(tired) QB_FIELD(isMount)
+    // The by-name forms: scripts and content call these with a parameter name.
+    .Op("SetBool", static_cast<void (AnimalAnimator::*)(const qb::HashedName&, bool)>(
+        &AnimalAnimator::SetBool))
+    .Op("SetFloat", static_cast<void (AnimalAnimator::*)(const qb::HashedName&, float)>(
+        &AnimalAnimator::SetFloat))
+    .Op("SetTrigger", static_cast<void (AnimalAnimator::*)(const qb::HashedName&)>(
+        &AnimalAnimator::SetTrigger))
+    QB_OP(SetIntID) QB_OP(SetJump) QB_OP(SetSpring));
+// clang-format on

@@ -45,6 +45,8 @@ void ChangeMaterials::ChangePlayer(int _id) {
         target->material = materials[size_t(_id)];
 }
 
+// clang-format off
 QB_REFLECT(ChangeMaterials, qb::Component,
-           QB_FIELD(materials) QB_FIELD(playerSkin) QB_FIELD(skin2Id) QB_FIELD(playerSkin1)
-               QB_OP(ChangePlayer));
+    QB_FIELD(materials) QB_FIELD(playerSkin) QB_FIELD(skin2Id) QB_FIELD(playerSkin1)
+    QB_OP(ChangePlayer));
+// clang-format on

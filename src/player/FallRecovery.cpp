@@ -15,10 +15,11 @@
 
 #include <algorithm>
 
+// clang-format off
 QB_REFLECT(FallRecovery, qb::Component,
-           QB_FIELD(fallHeight) QB_FIELD(fadeTime) QB_FIELD(settleTime) QB_FIELD(groundLayers)
-               QB_FIELD(fader) QB_FIELD(safePosition) QB_FIELD(recoveries) QB_FIELD(fadeAlpha)
-                   QB_OP(PutBack));
+    QB_FIELD(fallHeight) QB_FIELD(fadeTime) QB_FIELD(settleTime) QB_FIELD(groundLayers)
+    QB_FIELD(fader) QB_FIELD(safePosition) QB_FIELD(recoveries) QB_FIELD(fadeAlpha) QB_OP(PutBack));
+// clang-format on
 
 namespace {
 

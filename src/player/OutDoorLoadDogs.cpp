@@ -80,7 +80,8 @@ void OutDoorLoadDogs::Awake() {
     }
 }
 
+// clang-format off
 QB_REFLECT(OutDoorLoadDogs, qb::Component,
-           QB_FIELD(cameraDriven) QB_FIELD(cameraDrivenSmall) QB_FIELD(playerCamera)
-               QB_FIELD(playerParent) QB_FIELD(isLoadUI) QB_FIELD(ScalePlayer)
-                   QB_FIELD(playerScale));
+    QB_FIELD(cameraDriven) QB_FIELD(cameraDrivenSmall) QB_FIELD(playerCamera)
+    QB_FIELD(playerParent) QB_FIELD(isLoadUI) QB_FIELD(ScalePlayer) QB_FIELD(playerScale));
+// clang-format on

@@ -117,9 +117,11 @@ void Player::ChangeBloodBar() {
         hud->UpdateData("Health", float(CurrentHealth), float(PlayerPrefsKey::MaxHealth()));
 }
 
+// clang-format off
 QB_REFLECT(Player, qb::Component,
-           QB_FIELD(playerMove) QB_FIELD(CurrentHealth) QB_FIELD(damageDelay) QB_FIELD(death)
-               QB_FIELD(isTakingDamage) QB_FIELD(MaxLevel) QB_FIELD(CurrentLevel)
-                   QB_FIELD(CurrentExp) QB_OP(GetDamaged) QB_OP(Revive) QB_OP(AddLevelExp)
-                       QB_OP(AddLevel) QB_OP(UpdateMainUI) QB_OP(ChangeBloodBar));
+    QB_FIELD(playerMove) QB_FIELD(CurrentHealth) QB_FIELD(damageDelay) QB_FIELD(death)
+    QB_FIELD(isTakingDamage) QB_FIELD(MaxLevel) QB_FIELD(CurrentLevel) QB_FIELD(CurrentExp)
+    QB_OP(GetDamaged) QB_OP(Revive) QB_OP(AddLevelExp) QB_OP(AddLevel) QB_OP(UpdateMainUI)
+    QB_OP(ChangeBloodBar));
+// clang-format on
 QB_STATICS(Player, QB_SFIELD(Instance));

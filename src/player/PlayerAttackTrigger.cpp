@@ -68,6 +68,8 @@ void PlayerAttackTrigger::SetLickAction() {
     }
 }
 
+// clang-format off
 QB_REFLECT(PlayerAttackTrigger, qb::Component,
-           QB_FIELD(damageMultiplier) QB_FIELD(hornParent) QB_FIELD(isHornOn) QB_FIELD(corn)
-               QB_FIELD(myAnimal) QB_FIELD(enemy) QB_FIELD(playerAnimator) QB_OP(SetLickAction));
+    QB_FIELD(damageMultiplier) QB_FIELD(hornParent) QB_FIELD(isHornOn) QB_FIELD(corn)
+    QB_FIELD(myAnimal) QB_FIELD(enemy) QB_FIELD(playerAnimator) QB_OP(SetLickAction));
+// clang-format on

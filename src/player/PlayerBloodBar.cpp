@@ -57,6 +57,8 @@ void PlayerBloodBar::ChangeBloodBar() {
                             float(PlayerPrefsKey::MaxHealth()));
 }
 
+// clang-format off
 QB_REFLECT(PlayerBloodBar, qb::Component,
-           QB_FIELD(playerMove) QB_FIELD(damageDelay) QB_FIELD(death) QB_FIELD(isTakingDamage)
-               QB_OP(GetDamaged) QB_OP(Revive) QB_OP(ChangeBloodBar));
+    QB_FIELD(playerMove) QB_FIELD(damageDelay) QB_FIELD(death) QB_FIELD(isTakingDamage)
+    QB_OP(GetDamaged) QB_OP(Revive) QB_OP(ChangeBloodBar));
+// clang-format on

@@ -38,7 +38,9 @@ void PuzzleAudioManager::ToggleSFX(bool on) {
         s->mute = !on;
 }
 
+// clang-format off
 QB_REFLECT(PuzzleAudioManager, qb::Component,
-           QB_FIELD(MusicVolume) QB_FIELD(SFXVolume) QB_FIELD(musicPlaybackSource)
-               QB_FIELD(sfxPlaybackSource) QB_OP(PlayMusic) QB_OP(PlaySFXSound) QB_OP(ToggleMusic)
-                   QB_OP(ToggleSFX));
+    QB_FIELD(MusicVolume) QB_FIELD(SFXVolume) QB_FIELD(musicPlaybackSource)
+    QB_FIELD(sfxPlaybackSource) QB_OP(PlayMusic) QB_OP(PlaySFXSound) QB_OP(ToggleMusic)
+    QB_OP(ToggleSFX));
+// clang-format on

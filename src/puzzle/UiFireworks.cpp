@@ -11,10 +11,12 @@
 #include <algorithm>
 #include <cmath>
 
+// clang-format off
 QB_REFLECT(UiFireworks, qb::Component,
-           QB_FIELD(sparksPerBurst) QB_FIELD(burstInterval) QB_FIELD(sparkSpeed) QB_FIELD(gravity)
-               QB_FIELD(sparkLife) QB_FIELD(sparkSize) QB_FIELD(colors) QB_FIELD(sprite)
-                   QB_FIELD(popSource) QB_FIELD(popClip));
+    QB_FIELD(sparksPerBurst) QB_FIELD(burstInterval) QB_FIELD(sparkSpeed) QB_FIELD(gravity)
+    QB_FIELD(sparkLife) QB_FIELD(sparkSize) QB_FIELD(colors) QB_FIELD(sprite) QB_FIELD(popSource)
+    QB_FIELD(popClip));
+// clang-format on
 
 namespace {
 /// Bursts whose sparks may be alive at once (sizes the pool).

@@ -53,6 +53,33 @@ TEST_F(EngineFixture, EveryGameLayerConstantIsNamedInTheProject) {
     }
 }
 
+TEST_F(EngineFixture, TheDogsAnimatorOperationsStillTakeParameterNamesFromScripts) {
+    GameObject* dog = Make("Dog");
+    auto* animator = dog->AddComponent<Animator>();
+    std::string error;
+    auto c = AnimatorController::Parse(R"({ "parameters": [ { "name": "Swim", "type": "bool" },
+        { "name": "MoveSpeed", "type": "float" }, { "name": "Jump", "type": "trigger" } ],
+        "layers": [ { "name": "L", "stateMachine": { "states": [ { "name": "A" } ] } } ] })",
+                                       "Animators/Test", error);
+    ASSERT_TRUE(c) << error;
+    animator->SetController(c);
+    auto* driver = dog->AddComponent<AnimalAnimator>();
+    const TypeInfo* info = TypeRegistry::Find("AnimalAnimator");
+    ASSERT_TRUE(info);
+    const auto call = [&](const char* op, std::vector<std::string> args) {
+        const OpInfo* o = info->FindOp(op);
+        EXPECT_TRUE(o) << op;
+        std::string why;
+        EXPECT_TRUE(o && o->call(driver, args, {}, why)) << op << ": " << why;
+    };
+    call("SetBool", {"Swim", "true"});
+    call("SetFloat", {"MoveSpeed", "0.5"});
+    call("SetTrigger", {"Jump"});
+    EXPECT_TRUE(animator->GetBool(DogAnimator::Swim));
+    EXPECT_FLOAT_EQ(animator->GetFloat(DogAnimator::MoveSpeed), 0.5f);
+    EXPECT_TRUE(animator->GetBool(DogAnimator::Jump));
+}
+
 TEST(RandomAnimBehavior, AParameterTheControllerLacksRefusesTheFileAtTheBehaviour) {
     const auto file = [](const std::string& parameter, const std::string& type) {
         return R"({ "parameters": [ { "name": "IDInt", "type": ")" + type + R"(" } ],

@@ -11,9 +11,11 @@
 
 namespace qb {
 
+// clang-format off
 QB_REFLECT(Animation, qb::Component,
-           QB_FIELD(clip) QB_FIELD(playAutomatically) QB_FIELD(speed) QB_OP(Play) QB_OP(Stop)
-               QB_OP(Rewind) QB_OP(Sample));
+    QB_FIELD(clip) QB_FIELD(playAutomatically) QB_FIELD(speed) QB_OP(Play) QB_OP(Stop)
+    QB_OP(Rewind) QB_OP(Sample));
+// clang-format on
 
 bool Animation::EnsureClip() const {
     if (explicitClip_) {

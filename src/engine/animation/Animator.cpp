@@ -13,9 +13,11 @@
 
 namespace qb {
 
+// clang-format off
 QB_REFLECT(Animator, qb::Component,
-           QB_FIELD(controller) QB_FIELD(speed) QB_FIELD(applyRootMotion)
-               QB_FIELD(keepAnimatorStateOnDisable));
+    QB_FIELD(controller) QB_FIELD(speed) QB_FIELD(applyRootMotion)
+    QB_FIELD(keepAnimatorStateOnDisable));
+// clang-format on
 
 // The behaviour base is registered so subclasses can name it as their base in QB_REFLECT.
 QB_REFLECT(StateMachineBehaviour, qb::Component, );

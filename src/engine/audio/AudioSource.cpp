@@ -11,10 +11,12 @@
 
 namespace qb {
 
+// clang-format off
 QB_REFLECT(AudioSource, qb::Component,
-           QB_FIELD(clip) QB_FIELD(outputAudioMixerGroup) QB_FIELD(playOnAwake) QB_FIELD(loop)
-               QB_FIELD(mute) QB_FIELD(volume) QB_FIELD(pitch) QB_OP(Play) QB_OP(Stop) QB_OP(Pause)
-                   QB_OP(UnPause) QB_OP(PlayOneShot));
+    QB_FIELD(clip) QB_FIELD(outputAudioMixerGroup) QB_FIELD(playOnAwake) QB_FIELD(loop)
+    QB_FIELD(mute) QB_FIELD(volume) QB_FIELD(pitch) QB_OP(Play) QB_OP(Stop) QB_OP(Pause)
+    QB_OP(UnPause) QB_OP(PlayOneShot));
+// clang-format on
 
 // ---- Mixing -----------------------------------------------------------------------------------
 

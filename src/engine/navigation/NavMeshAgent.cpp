@@ -8,16 +8,18 @@
 
 namespace qb {
 
+// clang-format off
 QB_REFLECT(NavMeshAgent, Component,
-           QB_FIELD(speed) QB_FIELD(angularSpeed) QB_FIELD(acceleration) QB_FIELD(stoppingDistance)
-               QB_FIELD(radius) QB_FIELD(height) QB_FIELD(baseOffset) QB_FIELD(updatePosition)
-                   QB_FIELD(updateRotation));
+    QB_FIELD(speed) QB_FIELD(angularSpeed) QB_FIELD(acceleration) QB_FIELD(stoppingDistance)
+    QB_FIELD(radius) QB_FIELD(height) QB_FIELD(baseOffset) QB_FIELD(updatePosition)
+    QB_FIELD(updateRotation));
 QB_REFLECT(NavMeshObstacle, Component,
-           QB_FIELD(shape) QB_FIELD(center) QB_FIELD(size) QB_FIELD(radius) QB_FIELD(height)
-               QB_FIELD(carving) QB_FIELD(carvingMoveThreshold));
+    QB_FIELD(shape) QB_FIELD(center) QB_FIELD(size) QB_FIELD(radius) QB_FIELD(height)
+    QB_FIELD(carving) QB_FIELD(carvingMoveThreshold));
 QB_REFLECT(NavMeshSurface, Component,
-           QB_FIELD(agentRadius) QB_FIELD(agentHeight) QB_FIELD(maxSlope) QB_FIELD(stepHeight)
-               QB_FIELD(cellSize) QB_FIELD(layerMask));
+    QB_FIELD(agentRadius) QB_FIELD(agentHeight) QB_FIELD(maxSlope) QB_FIELD(stepHeight)
+    QB_FIELD(cellSize) QB_FIELD(layerMask));
+// clang-format on
 
 nav::AgentParams NavMeshAgent::Params() const {
     nav::AgentParams p;

@@ -10,13 +10,14 @@
 
 namespace qb {
 
+// clang-format off
 QB_REFLECT(Canvas, qb::Component,
-           QB_FIELD(renderMode) QB_FIELD(uiScaleMode) QB_FIELD(referenceResolution)
-               QB_FIELD(matchWidthOrHeight) QB_FIELD(scaleFactor) QB_FIELD(sortingOrder)
-                   QB_FIELD(overrideSorting) QB_FIELD(fitsReference));
+    QB_FIELD(renderMode) QB_FIELD(uiScaleMode) QB_FIELD(referenceResolution)
+    QB_FIELD(matchWidthOrHeight) QB_FIELD(scaleFactor) QB_FIELD(sortingOrder)
+    QB_FIELD(overrideSorting) QB_FIELD(fitsReference));
 QB_REFLECT(CanvasGroup, qb::Component,
-           QB_FIELD(alpha) QB_FIELD(interactable) QB_FIELD(blocksRaycasts)
-               QB_FIELD(ignoreParentGroups));
+    QB_FIELD(alpha) QB_FIELD(interactable) QB_FIELD(blocksRaycasts) QB_FIELD(ignoreParentGroups));
+// clang-format on
 QB_REFLECT(Mask, qb::Component, QB_FIELD(showMaskGraphic));
 QB_REFLECT(RectMask2D, qb::Mask, );
 

@@ -10,10 +10,11 @@ namespace qb {
 
 QB_REFLECT(Graphic, qb::Component, QB_FIELD(color) QB_FIELD(raycastTarget));
 // In content the component's "type" key names its class, so the image type is "imageType".
+// clang-format off
 QB_REFLECT(Image, qb::Graphic,
-           QB_FIELD(sprite) QB_FIELD(type) QB_FIELD(fillMethod) QB_FIELD(fillOrigin)
-               QB_FIELD(fillAmount) QB_FIELD(border) QB_FIELD(fillClockwise) QB_FIELD(uvRect)
-                   .Field("imageType", &Self::type));
+    QB_FIELD(sprite) QB_FIELD(type) QB_FIELD(fillMethod) QB_FIELD(fillOrigin) QB_FIELD(fillAmount)
+    QB_FIELD(border) QB_FIELD(fillClockwise) QB_FIELD(uvRect) .Field("imageType", &Self::type));
+// clang-format on
 QB_REFLECT(Text, qb::Graphic,
            QB_FIELD(text) QB_FIELD(fontSize) QB_FIELD(alignment) QB_FIELD(lineSpacing));
 

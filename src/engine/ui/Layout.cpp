@@ -13,12 +13,14 @@ namespace qb {
 QB_REFLECT(LayoutElement, qb::Component,
            QB_FIELD(ignoreLayout) QB_FIELD(preferredWidth) QB_FIELD(preferredHeight));
 QB_REFLECT(LayoutGroup, qb::Component, QB_FIELD(padding) QB_FIELD(childAlignment));
+// clang-format off
 QB_REFLECT(GridLayoutGroup, qb::LayoutGroup,
-           QB_FIELD(cellSize) QB_FIELD(spacing) QB_FIELD(startCorner) QB_FIELD(startAxis)
-               QB_FIELD(constraint) QB_FIELD(constraintCount));
+    QB_FIELD(cellSize) QB_FIELD(spacing) QB_FIELD(startCorner) QB_FIELD(startAxis)
+    QB_FIELD(constraint) QB_FIELD(constraintCount));
 QB_REFLECT(HorizontalOrVerticalLayoutGroup, qb::LayoutGroup,
-           QB_FIELD(spacing) QB_FIELD(childControlWidth) QB_FIELD(childControlHeight)
-               QB_FIELD(childForceExpandWidth) QB_FIELD(childForceExpandHeight));
+    QB_FIELD(spacing) QB_FIELD(childControlWidth) QB_FIELD(childControlHeight)
+    QB_FIELD(childForceExpandWidth) QB_FIELD(childForceExpandHeight));
+// clang-format on
 QB_REFLECT(HorizontalLayoutGroup, qb::HorizontalOrVerticalLayoutGroup, );
 QB_REFLECT(VerticalLayoutGroup, qb::HorizontalOrVerticalLayoutGroup, );
 QB_REFLECT(ContentSizeFitter, qb::Component, QB_FIELD(horizontalFit) QB_FIELD(verticalFit));

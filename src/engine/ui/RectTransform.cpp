@@ -8,9 +8,11 @@
 
 namespace qb {
 
+// clang-format off
 QB_REFLECT(RectTransform, qb::Component,
-           QB_FIELD(anchorMin) QB_FIELD(anchorMax) QB_FIELD(pivot) QB_FIELD(anchoredPosition)
-               QB_FIELD(sizeDelta));
+    QB_FIELD(anchorMin) QB_FIELD(anchorMax) QB_FIELD(pivot) QB_FIELD(anchoredPosition)
+    QB_FIELD(sizeDelta));
+// clang-format on
 
 RectTransform& EnsureRect(Component& c) {
     if (auto* r = c.GetComponent<RectTransform>())

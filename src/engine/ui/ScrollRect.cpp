@@ -9,10 +9,12 @@
 
 namespace qb {
 
+// clang-format off
 QB_REFLECT(ScrollRect, qb::Component,
-           QB_FIELD(content) QB_FIELD(viewport) QB_FIELD(horizontal) QB_FIELD(vertical)
-               QB_FIELD(movementType) QB_FIELD(elasticity) QB_FIELD(inertia)
-                   QB_FIELD(decelerationRate) QB_FIELD(onValueChanged));
+    QB_FIELD(content) QB_FIELD(viewport) QB_FIELD(horizontal) QB_FIELD(vertical)
+    QB_FIELD(movementType) QB_FIELD(elasticity) QB_FIELD(inertia) QB_FIELD(decelerationRate)
+    QB_FIELD(onValueChanged));
+// clang-format on
 
 namespace {
 

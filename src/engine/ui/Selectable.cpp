@@ -8,9 +8,11 @@
 
 namespace qb {
 
+// clang-format off
 QB_REFLECT(Selectable, qb::Component,
-           QB_FIELD(interactable) QB_FIELD(targetGraphic) QB_FIELD(pressedTint)
-               QB_FIELD(highlightedTint) QB_FIELD(disabledTint));
+    QB_FIELD(interactable) QB_FIELD(targetGraphic) QB_FIELD(pressedTint) QB_FIELD(highlightedTint)
+    QB_FIELD(disabledTint));
+// clang-format on
 QB_REFLECT(Button, qb::Selectable, QB_FIELD(onClick) QB_OP(Press));
 QB_REFLECT(Toggle, qb::Selectable,
            QB_FIELD(isOn) QB_FIELD(graphic) QB_FIELD(onValueChanged) QB_OP(SetIsOn));

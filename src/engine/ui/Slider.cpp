@@ -9,10 +9,12 @@
 
 namespace qb {
 
+// clang-format off
 QB_REFLECT(Slider, qb::Selectable,
-           QB_FIELD(fillRect) QB_FIELD(handleRect) QB_FIELD(direction) QB_FIELD(minValue)
-               QB_FIELD(maxValue) QB_FIELD(wholeNumbers) QB_FIELD(value) QB_FIELD(onValueChanged)
-                   QB_OP(SetValue));
+    QB_FIELD(fillRect) QB_FIELD(handleRect) QB_FIELD(direction) QB_FIELD(minValue)
+    QB_FIELD(maxValue) QB_FIELD(wholeNumbers) QB_FIELD(value) QB_FIELD(onValueChanged)
+    QB_OP(SetValue));
+// clang-format on
 
 void Slider::Awake() {
     Selectable::Awake();

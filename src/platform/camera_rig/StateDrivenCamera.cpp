@@ -15,10 +15,12 @@
 
 namespace qb {
 
+// clang-format off
 QB_REFLECT(VirtualCamera, qb::Component,
-           QB_FIELD(priority) QB_FIELD(liveInStates) QB_FIELD(Follow) QB_FIELD(LookAt)
-               QB_FIELD(followOffset) QB_FIELD(bindingMode) QB_FIELD(positionDamping)
-                   QB_FIELD(trackedObjectOffset) QB_FIELD(aimDamping));
+    QB_FIELD(priority) QB_FIELD(liveInStates) QB_FIELD(Follow) QB_FIELD(LookAt)
+    QB_FIELD(followOffset) QB_FIELD(bindingMode) QB_FIELD(positionDamping)
+    QB_FIELD(trackedObjectOffset) QB_FIELD(aimDamping));
+// clang-format on
 // clang-format off
 QB_REFLECT(StateDrivenCamera, qb::Component,
     QB_FIELD(Follow)

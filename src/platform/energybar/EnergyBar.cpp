@@ -10,10 +10,12 @@
 
 namespace qb {
 
+// clang-format off
 QB_REFLECT(EnergyBar, qb::Component,
-           QB_FIELD(valueMax) QB_FIELD(valueCurrent) QB_FIELD(fill) QB_FIELD(fullColor)
-               QB_FIELD(emptyColor) QB_FIELD(faceCamera) QB_FIELD(width) QB_OP(SetValueMax)
-                   QB_OP(SetValueCurrent));
+    QB_FIELD(valueMax) QB_FIELD(valueCurrent) QB_FIELD(fill) QB_FIELD(fullColor)
+    QB_FIELD(emptyColor) QB_FIELD(faceCamera) QB_FIELD(width) QB_OP(SetValueMax)
+    QB_OP(SetValueCurrent));
+// clang-format on
 
 void EnergyBar::SetValueMax(int value) {
     valueMax = std::max(1, value);

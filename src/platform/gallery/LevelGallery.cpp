@@ -12,11 +12,13 @@
 
 namespace qb::gallery {
 
+// clang-format off
 QB_REFLECT(LevelGallery, qb::Component,
-           QB_FIELD(content) QB_FIELD(itemSpacing) QB_FIELD(horizontal) QB_FIELD(sideScale)
-               QB_FIELD(decelerationRate) QB_FIELD(snapTime) QB_FIELD(startIndex)
-                   QB_FIELD(titleText) QB_FIELD(onNearestChanged) QB_OP(Next) QB_OP(Previous)
-                       QB_OP(ScrollTo) QB_OP(JumpTo) QB_OP(RefreshItems));
+    QB_FIELD(content) QB_FIELD(itemSpacing) QB_FIELD(horizontal) QB_FIELD(sideScale)
+    QB_FIELD(decelerationRate) QB_FIELD(snapTime) QB_FIELD(startIndex) QB_FIELD(titleText)
+    QB_FIELD(onNearestChanged) QB_OP(Next) QB_OP(Previous) QB_OP(ScrollTo) QB_OP(JumpTo)
+    QB_OP(RefreshItems));
+// clang-format on
 QB_REFLECT(GalleryItemView, qb::Component, QB_FIELD(text) QB_FIELD(index) QB_FIELD(levelName));
 
 // ---- Track ------------------------------------------------------------------------------------

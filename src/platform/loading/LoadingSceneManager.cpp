@@ -80,7 +80,9 @@ void LoadingSceneManager::ShowBar() {
     WriteFloat(fader.Get(), {"alpha"}, fadeAlpha);
 }
 
+// clang-format off
 QB_REFLECT(LoadingSceneManager, qb::Component,
-           QB_FIELD(autoLoad) QB_FIELD(progressBarSpeed) QB_FIELD(exitFadeTime)
-               QB_FIELD(progressBar) QB_FIELD(fader) QB_FIELD(barValue) QB_FIELD(barTarget)
-                   QB_FIELD(fadeAlpha) QB_FIELD(sceneToLoad));
+    QB_FIELD(autoLoad) QB_FIELD(progressBarSpeed) QB_FIELD(exitFadeTime) QB_FIELD(progressBar)
+    QB_FIELD(fader) QB_FIELD(barValue) QB_FIELD(barTarget) QB_FIELD(fadeAlpha)
+    QB_FIELD(sceneToLoad));
+// clang-format on

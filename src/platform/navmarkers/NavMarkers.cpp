@@ -12,9 +12,11 @@ namespace qb {
 
 QB_ENGINE_SYSTEM(NavMarkerRegistry, 50);
 
+// clang-format off
 QB_REFLECT(NavMarkerElement, qb::Component,
-           QB_FIELD(showOnRadar) QB_FIELD(showOnCompass) QB_FIELD(showOnMinimap) QB_FIELD(iconColor)
-               QB_FIELD(category));
+    QB_FIELD(showOnRadar) QB_FIELD(showOnCompass) QB_FIELD(showOnMinimap) QB_FIELD(iconColor)
+    QB_FIELD(category));
+// clang-format on
 QB_REFLECT(NavMarkerSystem, qb::Component,
            QB_FIELD(PlayerCamera) QB_FIELD(radarRange) QB_FIELD(minimapRange));
 

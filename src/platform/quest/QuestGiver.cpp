@@ -9,9 +9,11 @@
 
 namespace qb {
 
+// clang-format off
 QB_REFLECT(QuestGiver, qb::Component,
-           QB_FIELD(giverName) QB_FIELD(quests) QB_FIELD(doneText) QB_OP(StartDialogue)
-               QB_OP(Accept) QB_OP(Decline) QB_OP(CloseDialogue));
+    QB_FIELD(giverName) QB_FIELD(quests) QB_FIELD(doneText) QB_OP(StartDialogue) QB_OP(Accept)
+    QB_OP(Decline) QB_OP(CloseDialogue));
+// clang-format on
 
 void QuestGiver::Awake() {
     Build();

@@ -10,9 +10,10 @@ namespace qb {
 QB_REFLECT(OnScreenStick, qb::Component, QB_FIELD(knob) QB_FIELD(movementRange));
 QB_REFLECT(OnScreenButton, qb::Component, QB_FIELD(button));
 QB_REFLECT(TouchControlManager, qb::Component, QB_FIELD(controls));
+// clang-format off
 QB_STATICS(TouchControlManager,
-           QB_SOP(SetControlsEnabled)
-               QB_SGETTER("controlsEnabled", &TouchControlManager::ControlsEnabled));
+    QB_SOP(SetControlsEnabled) QB_SGETTER("controlsEnabled", &TouchControlManager::ControlsEnabled));
+// clang-format on
 
 // ---- Stick
 // ----------------------------------------------------------------------------------------

@@ -13,14 +13,16 @@
 #include "world/WorldAnimatorNames.h"
 #include "world/WorldMath.h"
 
+// clang-format off
 QB_REFLECT(GlobalFlock, qb::Component,
-           QB_FIELD(myFlock) QB_FIELD(birdTemplate) QB_FIELD(flightLimits) QB_FIELD(numBirds)
-               QB_FIELD(allBirds) QB_FIELD(goalPos) QB_FIELD(playerAvoidance) QB_FIELD(returnPos)
-                   QB_FIELD(takeoffAud) QB_FIELD(playerAlert) QB_OP(BirdSpeed));
+    QB_FIELD(myFlock) QB_FIELD(birdTemplate) QB_FIELD(flightLimits) QB_FIELD(numBirds)
+    QB_FIELD(allBirds) QB_FIELD(goalPos) QB_FIELD(playerAvoidance) QB_FIELD(returnPos)
+    QB_FIELD(takeoffAud) QB_FIELD(playerAlert) QB_OP(BirdSpeed));
 QB_REFLECT(Flock, qb::Component,
-           QB_FIELD(myFlockManager) QB_FIELD(rotationSpeed) QB_FIELD(minSpeed) QB_FIELD(maxSpeed)
-               QB_FIELD(speed) QB_FIELD(averageHeading) QB_FIELD(averagePosition)
-                   QB_FIELD(neighbourDistance) QB_FIELD(turning));
+    QB_FIELD(myFlockManager) QB_FIELD(rotationSpeed) QB_FIELD(minSpeed) QB_FIELD(maxSpeed)
+    QB_FIELD(speed) QB_FIELD(averageHeading) QB_FIELD(averagePosition) QB_FIELD(neighbourDistance)
+    QB_FIELD(turning));
+// clang-format on
 
 namespace {
 void SetFly(qb::GameObject& bird, bool on) {

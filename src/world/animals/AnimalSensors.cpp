@@ -4,9 +4,11 @@
 #include "engine/core/Reflection.h"
 #include "engine/physics/Collider.h"
 
+// clang-format off
 QB_REFLECT(TriggerSensor, qb::Component,
-           QB_FIELD(wildAniaml) QB_FIELD(tiggerLayer) QB_FIELD(sensorState) QB_FIELD(enter)
-               QB_FIELD(stay) QB_FIELD(exit));
+    QB_FIELD(wildAniaml) QB_FIELD(tiggerLayer) QB_FIELD(sensorState) QB_FIELD(enter) QB_FIELD(stay)
+    QB_FIELD(exit));
+// clang-format on
 QB_REFLECT(DisableWildActionScript, qb::Component, QB_FIELD(itemScript));
 
 using State = SceneWildAnimalAction::State;

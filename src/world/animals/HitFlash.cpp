@@ -12,9 +12,11 @@
 
 #include <algorithm>
 
+// clang-format off
 QB_REFLECT(HitFlash, qb::Component,
-           QB_FIELD(flashColor) QB_FIELD(strength) QB_FIELD(flashTime) QB_FIELD(recoilDistance)
-               QB_FIELD(hitSound) QB_FIELD(hits));
+    QB_FIELD(flashColor) QB_FIELD(strength) QB_FIELD(flashTime) QB_FIELD(recoilDistance)
+    QB_FIELD(hitSound) QB_FIELD(hits));
+// clang-format on
 
 void HitFlash::Start() {
     anim_ = GetComponentInChildren<qb::Animator>(true);

@@ -9,10 +9,12 @@
 
 #include <algorithm>
 
+// clang-format off
 QB_REFLECT(SpawnAnimals, qb::Component,
-           QB_FIELD(spawnRadius) QB_FIELD(objectToSpawn) QB_FIELD(enableGroupSpawning)
-               QB_FIELD(maxAnimals) QB_FIELD(_SpawnedObjects) QB_FIELD(HideInvisible)
-                   QB_FIELD(_PositionToSpawn) QB_OP(Create) QB_OP(Spawn));
+    QB_FIELD(spawnRadius) QB_FIELD(objectToSpawn) QB_FIELD(enableGroupSpawning)
+    QB_FIELD(maxAnimals) QB_FIELD(_SpawnedObjects) QB_FIELD(HideInvisible)
+    QB_FIELD(_PositionToSpawn) QB_OP(Create) QB_OP(Spawn));
+// clang-format on
 
 void SpawnAnimals::Spawn() {
     if (objectToSpawn.empty())

@@ -12,13 +12,14 @@
 #include <algorithm>
 #include <cmath>
 
+// clang-format off
 QB_REFLECT(OpenDoor, qb::Component,
-           QB_FIELD(smooth) QB_FIELD(DoorOpenAngle) QB_FIELD(open) QB_FIELD(defaultRot)
-               QB_FIELD(openRot) QB_FIELD(door) QB_FIELD(autoOpen) QB_FIELD(tagsToOpen)
-                   QB_OP(OnMouseDown));
+    QB_FIELD(smooth) QB_FIELD(DoorOpenAngle) QB_FIELD(open) QB_FIELD(defaultRot) QB_FIELD(openRot)
+    QB_FIELD(door) QB_FIELD(autoOpen) QB_FIELD(tagsToOpen) QB_OP(OnMouseDown));
 QB_REFLECT(OpenDoor_inverse, qb::Component,
-           QB_FIELD(smooth) QB_FIELD(DoorOpenAngle) QB_FIELD(open) QB_FIELD(defaultRot)
-               QB_FIELD(openRot) QB_FIELD(door) QB_OP(OnMouseDown));
+    QB_FIELD(smooth) QB_FIELD(DoorOpenAngle) QB_FIELD(open) QB_FIELD(defaultRot) QB_FIELD(openRot)
+    QB_FIELD(door) QB_OP(OnMouseDown));
+// clang-format on
 
 qb::Vec3 SlerpVector(qb::Vec3 a, qb::Vec3 b, float t) {
     t = std::clamp(t, 0.0f, 1.0f);

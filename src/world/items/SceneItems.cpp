@@ -17,12 +17,14 @@ QB_REFLECT(SceneTriggerItem, SceneItemAction, QB_FIELD(childObj));
 QB_REFLECT(SceneFireHydrantAction, SceneItemAction, QB_FIELD(waterFX));
 QB_REFLECT(SceneBathShowerItem, qb::Component, QB_FIELD(showerParticle));
 QB_REFLECT(SprinklersControl, qb::Component, QB_FIELD(ParticleSmall) QB_FIELD(ParticleBig));
+// clang-format off
 QB_REFLECT(SceneHitItem, qb::Component,
-           QB_FIELD(audioSource) QB_FIELD(hitClip) QB_FIELD(dropClip) QB_FIELD(rollClip)
-               QB_FIELD(rigid) QB_FIELD(isRolling));
+    QB_FIELD(audioSource) QB_FIELD(hitClip) QB_FIELD(dropClip) QB_FIELD(rollClip) QB_FIELD(rigid)
+    QB_FIELD(isRolling));
 QB_REFLECT(SceneLampPost, qb::Component,
-           QB_FIELD(isBright) QB_FIELD(lampPosts) QB_OP(OnNightActions) QB_OP(OnDayActions)
-               QB_OP(onHourPassed));
+    QB_FIELD(isBright) QB_FIELD(lampPosts) QB_OP(OnNightActions) QB_OP(OnDayActions)
+    QB_OP(onHourPassed));
+// clang-format on
 
 namespace {
 void SetActive(const Ref<qb::GameObject>& go, bool on) {

@@ -8,9 +8,11 @@
 #include "world/QuestMessage.h"
 #include "world/WorldAnimatorNames.h"
 
+// clang-format off
 QB_REFLECT(MailControl, qb::Component,
-           QB_FIELD(IsPlay) QB_FIELD(MailBoxAni) QB_FIELD(Mail) QB_FIELD(MailPanel)
-               QB_FIELD(TipsText) QB_FIELD(Tips) QB_OP(DelayShowMail) QB_OP(HideMail));
+    QB_FIELD(IsPlay) QB_FIELD(MailBoxAni) QB_FIELD(Mail) QB_FIELD(MailPanel) QB_FIELD(TipsText)
+    QB_FIELD(Tips) QB_OP(DelayShowMail) QB_OP(HideMail));
+// clang-format on
 
 void MailControl::OnTriggerEnter(qb::Collider& other) {
     if (IsPlay || !other.gameObject().CompareTag("Player"))

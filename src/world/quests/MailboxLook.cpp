@@ -8,9 +8,11 @@
 
 #include <algorithm>
 
+// clang-format off
 QB_REFLECT(MailboxLook, qb::Component,
-           QB_FIELD(lid) QB_FIELD(flag) QB_FIELD(lidOpenAngle) QB_FIELD(flagUpAngle) QB_FIELD(ease)
-               QB_FIELD(openness));
+    QB_FIELD(lid) QB_FIELD(flag) QB_FIELD(lidOpenAngle) QB_FIELD(flagUpAngle) QB_FIELD(ease)
+    QB_FIELD(openness));
+// clang-format on
 
 void MailboxLook::LateUpdate() {
     auto* animator = GetComponent<qb::Animator>();

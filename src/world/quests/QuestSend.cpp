@@ -9,9 +9,10 @@
 #include "player/Player.h"
 #include "world/animals/SceneWildAnimalAction.h"
 
+// clang-format off
 QB_REFLECT(QuestSend, qb::Component,
-           QB_FIELD(wildAniaml) QB_FIELD(tiggerLayer) QB_FIELD(isSended) QB_FIELD(value)
-               QB_FIELD(score));
+    QB_FIELD(wildAniaml) QB_FIELD(tiggerLayer) QB_FIELD(isSended) QB_FIELD(value) QB_FIELD(score));
+// clang-format on
 
 void QuestSend::OnTriggerEnter(qb::Collider& other) {
     if (isSended)

@@ -5,9 +5,11 @@
 #include "engine/core/Settings.h"
 #include "platform/quest/QuestSystem.h"
 
+// clang-format off
 QB_REFLECT(SaveQuest, qb::Component,
-           QB_FIELD(database) QB_FIELD(quests) QB_FIELD(ResetQuests) QB_OP(SaveAction)
-               QB_OP(ResetQuest) QB_OP(Restore));
+    QB_FIELD(database) QB_FIELD(quests) QB_FIELD(ResetQuests) QB_OP(SaveAction) QB_OP(ResetQuest)
+    QB_OP(Restore));
+// clang-format on
 
 namespace {
 std::string ActiveSceneName(qb::Engine& engine) {

@@ -18,10 +18,12 @@
 #include <algorithm>
 #include <limits>
 
+// clang-format off
 QB_REFLECT(ScentTrail, qb::Component,
-           QB_FIELD(showSeconds) QB_FIELD(spacing) QB_FIELD(fadeDistance) QB_FIELD(puffInterval)
-               QB_FIELD(particles) QB_FIELD(audioSource) QB_FIELD(sniffClip) QB_FIELD(whineClip)
-                   QB_FIELD(caption) QB_OP(Sniff));
+    QB_FIELD(showSeconds) QB_FIELD(spacing) QB_FIELD(fadeDistance) QB_FIELD(puffInterval)
+    QB_FIELD(particles) QB_FIELD(audioSource) QB_FIELD(sniffClip) QB_FIELD(whineClip)
+    QB_FIELD(caption) QB_OP(Sniff));
+// clang-format on
 
 namespace {
 

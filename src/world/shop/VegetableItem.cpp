@@ -12,9 +12,11 @@
 #include "world/QuestMessage.h"
 #include "world/vehicles/SledControl.h"
 
+// clang-format off
 QB_REFLECT(VegetableItem, qb::Component,
-           QB_FIELD(vegName) QB_FIELD(prices) QB_FIELD(score) QB_FIELD(vegObj) QB_FIELD(PMC)
-               QB_FIELD(sled) QB_FIELD(dropClip) QB_OP(VegetableBasketClicked) QB_OP(Bug));
+    QB_FIELD(vegName) QB_FIELD(prices) QB_FIELD(score) QB_FIELD(vegObj) QB_FIELD(PMC)
+    QB_FIELD(sled) QB_FIELD(dropClip) QB_OP(VegetableBasketClicked) QB_OP(Bug));
+// clang-format on
 QB_REFLECT(VegShopControl, qb::Component, QB_FIELD(Vegetables) QB_OP(VegetableBasketClicked));
 
 void VegetableItem::VegetableBasketClicked() {

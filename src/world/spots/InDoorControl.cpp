@@ -9,10 +9,12 @@
 #include "world/WorldAnimatorNames.h"
 #include "world/toys/ScenePitchingMachineAction.h"
 
+// clang-format off
 QB_REFLECT(InDoorControl, qb::Component,
-           QB_FIELD(IsPlay) QB_FIELD(ActionName) QB_FIELD(AniSet) QB_FIELD(actionTime)
-               QB_FIELD(PitchingMachine) QB_FIELD(canControl) QB_OP(StartAction) QB_OP(ExitAction)
-                   QB_OP(ExitAction1));
+    QB_FIELD(IsPlay) QB_FIELD(ActionName) QB_FIELD(AniSet) QB_FIELD(actionTime)
+    QB_FIELD(PitchingMachine) QB_FIELD(canControl) QB_OP(StartAction) QB_OP(ExitAction)
+    QB_OP(ExitAction1));
+// clang-format on
 
 namespace {
 void SetPanel(bool on) {

@@ -12,11 +12,12 @@
 #include "world/QuestMessage.h"
 #include "world/WorldAnimatorNames.h"
 
+// clang-format off
 QB_REFLECT(ThemeEnterControl, qb::Component,
-           QB_FIELD(IsAutoExit) QB_FIELD(IsHideControl) QB_FIELD(IsPlay) QB_FIELD(AniSet)
-               QB_FIELD(ButtonAni) QB_FIELD(Sounds) QB_FIELD(PlayCamera) QB_FIELD(MainCamera)
-                   QB_FIELD(MoveSet) QB_OP(Enter) QB_OP(Exit) QB_OP(DelayExit) QB_OP(AdsCall)
-                       QB_OP(ExitCall));
+    QB_FIELD(IsAutoExit) QB_FIELD(IsHideControl) QB_FIELD(IsPlay) QB_FIELD(AniSet)
+    QB_FIELD(ButtonAni) QB_FIELD(Sounds) QB_FIELD(PlayCamera) QB_FIELD(MainCamera)
+    QB_FIELD(MoveSet) QB_OP(Enter) QB_OP(Exit) QB_OP(DelayExit) QB_OP(AdsCall) QB_OP(ExitCall));
+// clang-format on
 
 namespace {
 void SetActive(const qb::Ref<qb::GameObject>& go, bool on) {

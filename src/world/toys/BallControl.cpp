@@ -13,11 +13,13 @@
 #include <atomic>
 #include <cmath>
 
+// clang-format off
 QB_REFLECT(BallControl, qb::Component,
-           QB_FIELD(thrown) QB_FIELD(floored) QB_FIELD(passed1) QB_FIELD(passed2) QB_FIELD(failed)
-               QB_FIELD(goaled) QB_FIELD(clear) QB_FIELD(col) QB_FIELD(ring) QB_FIELD(audioSource)
-                   QB_FIELD(thisRigidbody) QB_FIELD(whoosh) QB_OP(SetThrown) QB_OP(SetGoaled)
-                       QB_OP(SetFailed) QB_OP(ResetBall));
+    QB_FIELD(thrown) QB_FIELD(floored) QB_FIELD(passed1) QB_FIELD(passed2) QB_FIELD(failed)
+    QB_FIELD(goaled) QB_FIELD(clear) QB_FIELD(col) QB_FIELD(ring) QB_FIELD(audioSource)
+    QB_FIELD(thisRigidbody) QB_FIELD(whoosh) QB_OP(SetThrown) QB_OP(SetGoaled) QB_OP(SetFailed)
+    QB_OP(ResetBall));
+// clang-format on
 
 namespace {
 

@@ -9,9 +9,11 @@
 #include "player/PlayerMoveController.h"
 #include "world/vehicles/ShipController.h"
 
+// clang-format off
 QB_REFLECT(ScenDriveCarAction, SceneItemAction,
-           QB_FIELD(oldParent) QB_FIELD(isDrive) QB_FIELD(itemCollider) QB_FIELD(shipController)
-               QB_FIELD(pmc) QB_OP(StopDrive) QB_OP(PlayAudio));
+    QB_FIELD(oldParent) QB_FIELD(isDrive) QB_FIELD(itemCollider) QB_FIELD(shipController)
+    QB_FIELD(pmc) QB_OP(StopDrive) QB_OP(PlayAudio));
+// clang-format on
 
 namespace {
 const qb::Vec3 kSeat{0, 0.8f, -0.3f};

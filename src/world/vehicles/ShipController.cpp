@@ -10,13 +10,14 @@
 #include "world/QuestMessage.h"
 #include "world/vehicles/ScenDriveCarAction.h"
 
+// clang-format off
 QB_REFLECT(ShipController, qb::Component,
-           QB_FIELD(velocity) QB_FIELD(driveCar) QB_FIELD(rig) QB_FIELD(velocityCurrent)
-               QB_FIELD(MoveVec) QB_FIELD(m_TurnAmount));
+    QB_FIELD(velocity) QB_FIELD(driveCar) QB_FIELD(rig) QB_FIELD(velocityCurrent) QB_FIELD(MoveVec)
+    QB_FIELD(m_TurnAmount));
 QB_REFLECT(ShipFloatAI, qb::Component,
-           QB_FIELD(waterLevel) QB_FIELD(floatHeight) QB_FIELD(bounceDamp)
-               QB_FIELD(buoyancyCentreOffset) QB_FIELD(actionPoint) QB_FIELD(uplift)
-                   QB_FIELD(MoveVec) QB_FIELD(body) QB_FIELD(PMC));
+    QB_FIELD(waterLevel) QB_FIELD(floatHeight) QB_FIELD(bounceDamp) QB_FIELD(buoyancyCentreOffset)
+    QB_FIELD(actionPoint) QB_FIELD(uplift) QB_FIELD(MoveVec) QB_FIELD(body) QB_FIELD(PMC));
+// clang-format on
 
 void ShipController::OnEnable() {
     SendQuestMessage(gameObject());

@@ -9,9 +9,11 @@
 #include "player/PlayerMoveController.h"
 #include "world/QuestMessage.h"
 
+// clang-format off
 QB_REFLECT(SledControl, qb::Component,
-           QB_FIELD(RopeObj) QB_FIELD(conJoint) QB_FIELD(isEquip) QB_FIELD(player)
-               QB_FIELD(VegTrans) QB_OP(SetMount));
+    QB_FIELD(RopeObj) QB_FIELD(conJoint) QB_FIELD(isEquip) QB_FIELD(player) QB_FIELD(VegTrans)
+    QB_OP(SetMount));
+// clang-format on
 
 void SledControl::OnTriggerEnter(qb::Collider& other) {
     if (!other.gameObject().CompareTag("Player"))
