@@ -15,7 +15,9 @@ namespace qb::test {
 namespace {
 
 struct HeardGame : EngineFixture {
-    std::string path = testing::TempDir() + "/qb-heard.wav";
+    // One file per test: CTest runs these cases side by side in separate processes.
+    std::string path = testing::TempDir() + "/qb-heard-" +
+                       testing::UnitTest::GetInstance()->current_test_info()->name() + ".wav";
     std::vector<unsigned char> wav;
 
     /// Runs `script` with the mixer captured; returns the seconds of sound written.
