@@ -299,8 +299,8 @@ struct Builder {
 
 } // namespace
 
-bool BuildScene(Engine& engine, Scene& scene, const ParsedContent& content,
-                const std::function<void()>& beforeWake) {
+bool BuildSceneAsleep(Engine& engine, Scene& scene, const ParsedContent& content,
+                      std::vector<GameObject*>& built, std::vector<GameObject*>& roots) {
     if (!content.error.empty()) {
         Log::Error(content.error);
         return false;
@@ -322,9 +322,19 @@ bool BuildScene(Engine& engine, Scene& scene, const ParsedContent& content,
         engine.DiscardBuild(b.built);
         return false;
     }
+    built = std::move(b.built);
+    roots = std::move(b.roots);
+    return true;
+}
+
+bool BuildScene(Engine& engine, Scene& scene, const ParsedContent& content,
+                const std::function<void()>& beforeWake) {
+    std::vector<GameObject*> built, roots;
+    if (!BuildSceneAsleep(engine, scene, content, built, roots))
+        return false;
     if (beforeWake)
         beforeWake();
-    engine.FinishBuild(b.built, b.roots);
+    engine.FinishBuild(built, roots);
     return true;
 }
 

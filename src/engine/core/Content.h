@@ -60,6 +60,11 @@ std::shared_ptr<ParsedContent> ParseContentText(const std::string& name, const s
 /// unloads the old scenes there).
 bool BuildScene(Engine& engine, Scene& scene, const ParsedContent& content,
                 const std::function<void()>& beforeWake = {});
+/// The first half of BuildScene: builds the objects asleep and lists them for
+/// Engine::FinishBuild (wake) or Engine::DiscardBuild. On failure logs, removes anything
+/// built and returns false.
+bool BuildSceneAsleep(Engine& engine, Scene& scene, const ParsedContent& content,
+                      std::vector<GameObject*>& built, std::vector<GameObject*>& roots);
 /// World pose given to a template's root before its components wake.
 struct TemplatePose {
     Vec3 position;

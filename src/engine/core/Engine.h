@@ -51,6 +51,14 @@ public:
     virtual void OnAfterLateUpdate() {}
     /// A scene finished loading and its objects are awake.
     virtual void OnSceneActivated(Scene& /*scene*/) {}
+    /// A background load has built `scene`'s objects, still asleep and not yet among the
+    /// loaded scenes: start any slow preparation it needs now (a navigation bake), so that
+    /// it is done before the scene wakes.
+    virtual void OnScenePrepare(Scene& /*scene*/) {}
+    /// Called once a frame after OnScenePrepare until it returns 1: how far that
+    /// preparation is, 0..1. With `wait`, returns only once it is complete (headless runs,
+    /// which must be reproducible).
+    virtual float PrepareStep(bool /*wait*/) { return 1; }
     virtual void OnEndOfFrame() {}
     /// The run starts over (Engine::StartOver): forget what a fresh engine would not hold
     /// (held input, run-time state kept across scenes).

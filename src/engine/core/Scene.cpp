@@ -21,9 +21,15 @@ SceneManager::~SceneManager() {
 }
 
 void SceneManager::DestroyAll() {
-    for (auto& op : async_)
+    for (auto& op : async_) {
         if (op->pending_.valid())
             op->pending_.wait();
+        // A staged scene goes with the rest; a load still wanted is built again.
+        if (op->staged_)
+            engine_.DiscardBuild(op->staged_->built);
+        op->staged_.reset();
+        op->prepared_ = false;
+    }
     UnloadAll();
     // Persistent objects last.
     auto roots = persistent_->roots_;
@@ -117,40 +123,62 @@ void SceneManager::UnloadAll() {
     active_ = nullptr;
 }
 
-bool SceneManager::Activate(const std::string& name, std::shared_ptr<ParsedContent> parsed) {
+bool SceneManager::Stage(const std::string& name, const ParsedContent& parsed, StagedScene& out) {
     FrameStats::Span span("scene load");
     const auto start = std::chrono::steady_clock::now();
-    if (!parsed->error.empty()) {
-        Log::Error(parsed->error);
-        return false;
-    }
-    // Build the new scene asleep first; the old scenes go only once it is sound, and its
-    // components wake after the old ones are destroyed. A bad file leaves everything as it was.
-    auto scene = std::make_unique<Scene>(name, BuildIndexOf(name));
-    Scene* fresh = scene.get();
-    const bool ok = BuildScene(engine_, *fresh, *parsed, [&] {
-        std::vector<std::unique_ptr<Scene>> old = std::move(scenes_);
-        scenes_.clear();
-        for (auto& s : old) {
-            auto roots = s->roots_;
-            for (GameObject* r : roots)
-                engine_.DestroyImmediate(r);
-            s->loaded_ = false;
-        }
-        scenes_.push_back(std::move(scene));
-        active_ = fresh;
-    });
-    if (!ok) {
+    out.scene = std::make_unique<Scene>(name, BuildIndexOf(name));
+    if (!BuildSceneAsleep(engine_, *out.scene, parsed, out.built, out.roots)) {
         Log::Error("Scene '" + name + "' was not loaded; the current scene stays");
+        out.scene.reset();
         return false;
     }
+    out.buildMs =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    return true;
+}
+
+bool SceneManager::Wake(StagedScene& staged) {
+    FrameStats::Span span("scene load");
+    const auto start = std::chrono::steady_clock::now();
+    // The new scene was built asleep; the old scenes go now that it is sound, and its
+    // components wake after the old ones are destroyed.
+    Scene* fresh = staged.scene.get();
+    std::vector<std::unique_ptr<Scene>> old = std::move(scenes_);
+    scenes_.clear();
+    for (auto& s : old) {
+        auto roots = s->roots_;
+        for (GameObject* r : roots)
+            engine_.DestroyImmediate(r);
+        s->loaded_ = false;
+    }
+    scenes_.push_back(std::move(staged.scene));
+    active_ = fresh;
+    engine_.FinishBuild(staged.built, staged.roots);
     engine_.settings().Checkpoint();
     for (auto& sys : engine_.systems())
         sys->OnSceneActivated(*fresh);
-    engine_.stats().AddSceneLoad(
-        name, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                  .count());
+    engine_.stats().AddSceneLoad(fresh->name(),
+                                 staged.buildMs + std::chrono::duration<double, std::milli>(
+                                                      std::chrono::steady_clock::now() - start)
+                                                      .count());
     return true;
+}
+
+bool SceneManager::Activate(const std::string& name, std::shared_ptr<ParsedContent> parsed) {
+    StagedScene staged;
+    return Stage(name, *parsed, staged) && Wake(staged);
+}
+
+void SceneManager::StageAsync(AsyncOperation& op) {
+    op.staged_ = std::make_unique<StagedScene>();
+    if (!Stage(op.sceneName_, *op.parsed_, *op.staged_)) {
+        op.staged_.reset();
+        op.failed_ = true;
+        op.done_ = true;
+        return;
+    }
+    for (auto& sys : engine_.systems())
+        sys->OnScenePrepare(*op.staged_->scene);
 }
 
 bool SceneManager::LoadSceneNow(const std::string& name) {
@@ -176,8 +204,23 @@ void SceneManager::PollAsync() {
                 op->done_ = true;
             }
         }
-        if (!op->done_)
-            op->progress_ = op->parsed_ ? 0.9f : std::min(0.85f, op->progress_ + 0.05f);
+        if (op->done_)
+            continue;
+        if (!op->parsed_) {
+            op->progress_ = std::min(0.45f, op->progress_ + 0.05f);
+            continue;
+        }
+        if (!op->staged_)
+            StageAsync(*op);
+        if (op->done_)
+            continue;
+        float ready = 1;
+        if (!op->prepared_) {
+            for (auto& sys : engine_.systems())
+                ready = std::min(ready, sys->PrepareStep(deterministic));
+            op->prepared_ = ready >= 1.0f;
+        }
+        op->progress_ = op->prepared_ ? 0.9f : 0.5f + 0.4f * std::min(ready, 0.99f);
     }
 }
 
@@ -195,9 +238,10 @@ void SceneManager::ProcessPending() {
             async_.erase(it);
             return;
         }
-        if (op->parsed_ && op->allowSceneActivation) {
+        if (op->staged_ && op->prepared_ && op->allowSceneActivation) {
             async_.erase(it);
-            op->failed_ = !Activate(op->sceneName_, op->parsed_);
+            op->failed_ = !Wake(*op->staged_);
+            op->staged_.reset();
             op->progress_ = 1;
             op->done_ = true;
             return;

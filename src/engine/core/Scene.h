@@ -16,6 +16,15 @@ namespace qb {
 class GameObject;
 class Engine;
 struct ParsedContent;
+class Scene;
+
+/// A scene built asleep, not yet among the loaded scenes (a background load waiting to be
+/// let in, or the middle of a direct load).
+struct StagedScene {
+    std::unique_ptr<Scene> scene;
+    std::vector<GameObject*> built, roots;
+    double buildMs = 0;
+};
 
 class Scene {
 public:
@@ -43,7 +52,8 @@ private:
 /// A background scene load. Hold the shared pointer; poll progress and isDone.
 class AsyncOperation {
 public:
-    /// 0..0.9 while loading, 0.9 while held, 1 once the scene is active.
+    /// 0..0.9 while loading (reading the file up to 0.5, then the scene's preparation, a
+    /// navigation bake, up to 0.9), 0.9 while held, 1 once the scene is active.
     float progress() const { return progress_; }
     bool isDone() const { return done_; }
     bool allowSceneActivation = true;
@@ -59,6 +69,8 @@ private:
     bool failed_ = false;
     std::future<std::shared_ptr<ParsedContent>> pending_;
     std::shared_ptr<ParsedContent> parsed_;
+    std::unique_ptr<StagedScene> staged_; ///< built once parsed; woken on activation
+    bool prepared_ = false;               ///< the engine's systems are ready for it
 };
 
 class SceneManager {
@@ -108,6 +120,12 @@ public:
 
 private:
     bool Activate(const std::string& name, std::shared_ptr<ParsedContent> parsed);
+    /// Builds `name` asleep into `out`; false (logged) when the content is bad.
+    bool Stage(const std::string& name, const ParsedContent& parsed, StagedScene& out);
+    /// Replaces the loaded scenes by a staged one and wakes it.
+    bool Wake(StagedScene& staged);
+    /// A parsed background load: builds it asleep and starts the systems' preparation.
+    void StageAsync(AsyncOperation& op);
     void UnloadAll();
 
     Engine& engine_;

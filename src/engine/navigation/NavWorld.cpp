@@ -13,6 +13,7 @@
 #include <Recast.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -78,6 +79,16 @@ struct NavWorld::Impl {
     float maxAgentRadius = 0.5f;
     std::vector<Vec3> targets; // by crowd index
     std::vector<bool> hasTarget;
+    /// A bake in steps under way: its inputs and the next tile to rasterise.
+    struct PendingBake {
+        std::vector<float> verts;
+        std::vector<int> tris;
+        std::vector<unsigned char> areas;
+        std::vector<TriangleSoup::Solid> solids;
+        rcConfig cfg{};
+        int next = 0; ///< tiles done, row by row
+    };
+    std::unique_ptr<PendingBake> pending;
 
     Impl() { filter.setIncludeFlags(kWalkFlag); }
     ~Impl() { Free(); }
@@ -92,6 +103,7 @@ struct NavWorld::Impl {
         mesh = nullptr;
         targets.clear();
         hasTarget.clear();
+        pending.reset();
     }
     const dtCrowdAgent* Agent(AgentId a) const {
         if (!crowd || a < 0 || a >= crowd->getAgentCount())
@@ -122,7 +134,7 @@ NavWorld::NavWorld() : impl_(std::make_unique<Impl>()) {}
 NavWorld::~NavWorld() = default;
 
 bool NavWorld::HasMesh() const {
-    return impl_->mesh != nullptr;
+    return impl_->mesh != nullptr && !impl_->pending;
 }
 void NavWorld::Clear() {
     impl_->Free();
@@ -261,21 +273,31 @@ bool InitMesh(NavWorld::Impl& I, const TileGrid& g, const BakeSettings& s, std::
 } // namespace
 
 bool NavWorld::Bake(const TriangleSoup& soup, const BakeSettings& s, std::string& error) {
+    if (!BeginBake(soup, s, error))
+        return false;
+    while (!BakeSome(0, error)) {
+    }
+    return error.empty();
+}
+
+bool NavWorld::BeginBake(const TriangleSoup& soup, const BakeSettings& s, std::string& error) {
     Impl& I = *impl_;
     I.Free();
     settings_ = s;
+    error.clear();
     if (soup.indices.size() < 3 || soup.vertices.empty()) {
         error = "nothing to bake: no walkable geometry";
         return false;
     }
-    std::vector<float> verts;
+    auto p = std::make_unique<Impl::PendingBake>();
+    std::vector<float>& verts = p->verts;
     verts.reserve(soup.vertices.size() * 3);
     for (const Vec3& v : soup.vertices) {
         verts.push_back(v.x);
         verts.push_back(v.y);
         verts.push_back(v.z);
     }
-    std::vector<int> tris;
+    std::vector<int>& tris = p->tris;
     tris.reserve(soup.indices.size());
     for (size_t i = 0; i + 2 < soup.indices.size(); i += 3) {
         if (soup.indices[i] >= soup.vertices.size() ||
@@ -289,7 +311,7 @@ bool NavWorld::Bake(const TriangleSoup& soup, const BakeSettings& s, std::string
     }
     const int nv = int(soup.vertices.size()), nt = int(tris.size() / 3);
 
-    rcConfig cfg{};
+    rcConfig& cfg = p->cfg;
     cfg.cs = std::max(0.01f, s.cellSize);
     cfg.ch = std::max(0.01f, s.cellHeight);
     cfg.walkableSlopeAngle = s.maxSlope;
@@ -316,33 +338,72 @@ bool NavWorld::Bake(const TriangleSoup& soup, const BakeSettings& s, std::string
     grid.tw = (gw + cfg.tileSize - 1) / cfg.tileSize;
     grid.th = (gh + cfg.tileSize - 1) / cfg.tileSize;
 
-    std::vector<unsigned char> areas(size_t(nt), 0);
+    p->areas.assign(size_t(nt), 0);
     rcContext ctx(false);
     rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts.data(), nv, tris.data(), nt,
-                            areas.data());
+                            p->areas.data());
+    p->solids = soup.solids;
     if (!InitMesh(I, grid, s, error)) {
         I.Free();
         return false;
     }
-    for (int ty = 0; ty < grid.th; ++ty)
-        for (int tx = 0; tx < grid.tw; ++tx) {
-            std::vector<std::pair<unsigned char*, int>> layers;
-            if (!BuildTileLayers(ctx, cfg, verts.data(), nv, tris.data(), areas.data(), nt,
-                                 soup.solids, tx, ty, I.compressor, layers)) {
-                for (auto& l : layers)
-                    dtFree(l.first);
-                I.Free();
-                error =
-                    "tile " + std::to_string(tx) + "," + std::to_string(ty) + " failed to build";
-                return false;
-            }
+    I.pending = std::move(p);
+    return true;
+}
+
+bool NavWorld::BakeSome(double budgetMs, std::string& error) {
+    Impl& I = *impl_;
+    if (!I.pending) {
+        if (!I.mesh && error.empty())
+            error = "no bake under way";
+        return true;
+    }
+    Impl::PendingBake& p = *I.pending;
+    const TileGrid& grid = I.grid;
+    const int tiles = grid.tw * grid.th;
+    const int nv = int(p.verts.size() / 3), nt = int(p.tris.size() / 3);
+    const auto start = std::chrono::steady_clock::now();
+    rcContext ctx(false);
+    while (p.next < tiles) {
+        const int tx = p.next % grid.tw, ty = p.next / grid.tw;
+        std::vector<std::pair<unsigned char*, int>> layers;
+        if (!BuildTileLayers(ctx, p.cfg, p.verts.data(), nv, p.tris.data(), p.areas.data(), nt,
+                             p.solids, tx, ty, I.compressor, layers)) {
             for (auto& l : layers)
-                if (dtStatusFailed(
-                        I.cache->addTile(l.first, l.second, DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
-                    dtFree(l.first);
-            I.cache->buildNavMeshTilesAt(tx, ty, I.mesh);
+                dtFree(l.first);
+            I.Free();
+            error = "tile " + std::to_string(tx) + "," + std::to_string(ty) + " failed to build";
+            return true;
         }
-    return FinishMesh(s, error);
+        for (auto& l : layers)
+            if (dtStatusFailed(
+                    I.cache->addTile(l.first, l.second, DT_COMPRESSEDTILE_FREE_DATA, nullptr)))
+                dtFree(l.first);
+        I.cache->buildNavMeshTilesAt(tx, ty, I.mesh);
+        ++p.next;
+        if (budgetMs > 0 && p.next < tiles &&
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count() >= budgetMs)
+            return false;
+    }
+    I.pending.reset();
+    if (!FinishMesh(settings_, error))
+        return true;
+    error.clear();
+    return true;
+}
+
+float NavWorld::BakeProgress() const {
+    const Impl& I = *impl_;
+    if (!I.pending)
+        return 1.0f;
+    const int tiles = std::max(1, I.grid.tw * I.grid.th);
+    return float(I.pending->next) / float(tiles);
+}
+
+void NavWorld::Swap(NavWorld& other) {
+    std::swap(impl_, other.impl_);
+    std::swap(settings_, other.settings_);
 }
 
 bool NavWorld::FinishMesh(const BakeSettings& s, std::string& error) {

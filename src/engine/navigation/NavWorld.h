@@ -68,6 +68,7 @@ public:
     /// Replaces the mesh (agents and obstacles are dropped). False with `error` set when
     /// there is nothing walkable or a library step fails; the old mesh is then gone too.
     bool Bake(const TriangleSoup& soup, const BakeSettings& settings, std::string& error);
+    /// True once a mesh is ready (not while a bake in steps is under way).
     bool HasMesh() const;
     void Clear();
     const BakeSettings& settings() const { return settings_; }
@@ -80,6 +81,20 @@ public:
     /// either point is off the mesh or no path joins them (a partial path is refused).
     bool FindPath(Vec3 from, Vec3 to, std::vector<Vec3>& corners) const;
     int PolygonCount() const;
+
+    // --- Baking in steps ----------------------------------------------------------------
+    // The same bake as Bake, a few tiles at a time: on a worker thread (the world then
+    // belongs to that thread until it is done) or in slices of a frame where there are no
+    // threads. Nothing points into `soup` afterwards.
+    /// Starts a bake (the old mesh is dropped). False with `error` when nothing is walkable.
+    bool BeginBake(const TriangleSoup& soup, const BakeSettings& settings, std::string& error);
+    /// Rasterises tiles for about `budgetMs` (at least one tile; 0 or less: all of them).
+    /// True once the bake has ended: then `error` is empty and the mesh is ready, or says why not.
+    bool BakeSome(double budgetMs, std::string& error);
+    /// Tiles done of the bake under way, 0..1 (1 when none is).
+    float BakeProgress() const;
+    /// Exchanges meshes, crowds and settings with `other` (a bake made elsewhere).
+    void Swap(NavWorld& other);
 
     // --- Baked data ------------------------------------------------------------------------
     /// A 64-bit fingerprint of everything a bake depends on: the triangles, the solid boxes

@@ -5,11 +5,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/RefList.h"
 #include "engine/core/Resources.h"
+#include "engine/core/Threads.h"
 #include "engine/navigation/NavCache.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshObstacle.h"
 #include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavPrebake.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
 
 #include <algorithm>
 #include <cassert>
@@ -23,6 +26,7 @@ QB_ENGINE_SYSTEM(NavigationSystem, 200);
 NavigationSystem::NavigationSystem(Engine& engine) : engine_(engine) {}
 
 NavigationSystem::~NavigationSystem() {
+    prebake_.reset();
     for (auto& r : agents_)
         if (NavMeshAgent* a = r.Get()) {
             a->id_ = nav::kNoAgent;
@@ -73,12 +77,10 @@ void AddCollider(const Collider& c, nav::TriangleSoup& soup) {
     }
 }
 
-} // namespace
-
-bool NavigationSystem::Bake(std::string_view cacheKey) {
-    nav::BakeSettings s;
-    uint32_t mask = 0xFFFFFFFFu;
-    if (auto* surf = engine_.FindObjectOfType<NavMeshSurface>()) {
+/// The bake settings and layer mask of a scene's surface (nullptr: the defaults).
+void SurfaceSettings(const NavMeshSurface* surf, nav::BakeSettings& s, uint32_t& mask) {
+    mask = 0xFFFFFFFFu;
+    if (surf) {
         s.agentRadius = surf->agentRadius;
         s.agentHeight = surf->agentHeight;
         s.maxSlope = surf->maxSlope;
@@ -89,6 +91,42 @@ bool NavigationSystem::Bake(std::string_view cacheKey) {
         s.cellSize = std::max(0.1f, s.agentRadius / 3.0f);
     }
     s.cellHeight = std::max(0.05f, s.cellSize * 0.5f);
+}
+
+/// Active in its tree, read from the flags themselves (an object built asleep has not
+/// worked out activeInHierarchy yet).
+bool ActiveInTree(const GameObject& go) {
+    for (const Transform* t = &go.transform(); t; t = t->parent())
+        if (!t->gameObject().activeSelf())
+            return false;
+    return true;
+}
+
+/// A collider moves with a body when a Rigidbody sits on its object or above it.
+bool OnABody(const Collider& c) {
+    for (const Transform* t = &c.transform(); t; t = t->parent())
+        if (t->gameObject().GetComponent<Rigidbody>())
+            return true;
+    return false;
+}
+
+void LogEntries(const std::vector<LogEntry>& lines) {
+    for (const LogEntry& e : lines) {
+        if (e.level == LogLevel::Info)
+            Log::Info(e.text);
+        else if (e.level == LogLevel::Warning)
+            Log::Warning(e.text);
+        else
+            Log::Error(e.text);
+    }
+}
+
+} // namespace
+
+bool NavigationSystem::Bake(std::string_view cacheKey) {
+    nav::BakeSettings s;
+    uint32_t mask = 0;
+    SurfaceSettings(engine_.FindObjectOfType<NavMeshSurface>(), s, mask);
     return Bake(s, mask, cacheKey);
 }
 
@@ -111,6 +149,18 @@ bool NavigationSystem::Bake(const nav::BakeSettings& settings, uint32_t layerMas
         if (NavMeshAgent* a = r.Get())
             a->id_ = nav::kNoAgent;
     const uint64_t fingerprint = cacheKey.empty() ? 0 : nav::NavWorld::Fingerprint(soup, settings);
+    bool prebakeOk = false;
+    if (TakePrebake(cacheKey, fingerprint, prebakeOk)) {
+        if (!prebakeOk)
+            return false;
+        for (auto& r : agents_)
+            if (NavMeshAgent* a = r.Get())
+                Place(*a);
+        for (auto& r : obstacles_)
+            if (NavMeshObstacle* o = r.Get())
+                SyncObstacle(*o);
+        return true;
+    }
     std::string from;
     const bool cached = !cacheKey.empty() && LoadCached(cacheKey, fingerprint, settings, from);
     if (!cached) {
@@ -180,6 +230,79 @@ void NavigationSystem::SaveCached(std::string_view cacheKey, uint64_t fingerprin
     std::string error;
     if (!nav::WriteCacheFile(path, fingerprint, world_.SaveBaked(), error))
         Log::Warning("Navigation cache " + path + " not saved: " + error);
+}
+
+bool NavigationSystem::TakePrebake(std::string_view cacheKey, uint64_t fingerprint, bool& ok) {
+    if (!prebake_)
+        return false;
+    std::unique_ptr<nav::PrebakeJob> job = std::move(prebake_);
+    if (!job->done() || cacheKey.empty() || cacheKey != prebakeScene_)
+        return false; // another scene's, or still running: dropped (its thread stops)
+    LogEntries(job->TakeLog());
+    if (job->fingerprint() != fingerprint) {
+        Log::Info("Navigation mesh made in the background is for other geometry than the "
+                  "scene woke with; baking again");
+        return false;
+    }
+    std::unique_ptr<nav::NavWorld> world = job->TakeWorld();
+    ok = world != nullptr;
+    if (ok)
+        world_.Swap(*world);
+    else
+        world_.Clear();
+    return true;
+}
+
+void NavigationSystem::OnScenePrepare(Scene& scene) {
+    prebake_.reset();
+    prebakeScene_ = scene.name();
+    const NavMeshSurface* surface = nullptr;
+    bool agents = false;
+    for (const auto& go : scene.objects())
+        if (!go->IsDestroyed() && ActiveInTree(*go)) {
+            if (!surface)
+                surface = go->GetComponent<NavMeshSurface>();
+            agents = agents || go->GetComponent<NavMeshAgent>();
+        }
+    if (!surface && !agents)
+        return; // no mesh wanted, unless woken components ask for one (baked then)
+    nav::PrebakeJob::Def def;
+    uint32_t mask = 0;
+    SurfaceSettings(surface, def.settings, mask);
+    // The colliders the bake will see once the scene is awake: this scene's and those that
+    // survive scene loads, in the order a lookup lists them.
+    for (Scene* s : {&scene, &engine_.scenes().persistentScene()})
+        for (const auto& go : s->objects()) {
+            if (go->IsDestroyed() || !ActiveInTree(*go) || !((mask >> go->layer()) & 1u))
+                continue;
+            for (Collider* c : go->GetComponents<Collider>())
+                if (c->enabled() && !c->isTrigger && !OnABody(*c))
+                    AddCollider(*c, def.soup);
+        }
+    def.fingerprint = nav::NavWorld::Fingerprint(def.soup, def.settings);
+    const std::string name = nav::CacheFileName(scene.name());
+    for (const std::string& folder : {engine_.resources().contentRoot(), engine_.def().cacheFolder})
+        if (!folder.empty())
+            def.cachePaths.push_back(folder + "/navmesh/" + name);
+    if (!engine_.def().cacheFolder.empty())
+        def.savePath = engine_.def().cacheFolder + "/navmesh/" + name;
+    prebake_ = std::make_unique<nav::PrebakeJob>(std::move(def), kHasThreads);
+}
+
+float NavigationSystem::PrepareStep(bool wait) {
+    if (!prebake_)
+        return 1;
+    if (wait) {
+        prebake_->Wait();
+    } else if (!kHasThreads) {
+        // Without threads the bake shares the frame: a slice that leaves the frame its time.
+        FrameStats::Span span("navigation bake");
+        prebake_->Step(8.0);
+    }
+    if (!prebake_->done())
+        return std::min(prebake_->progress(), 0.99f);
+    LogEntries(prebake_->TakeLog()); // said once, when it is done
+    return 1;
 }
 
 void NavigationSystem::OnSceneActivated(Scene& scene) {

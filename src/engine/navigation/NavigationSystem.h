@@ -6,9 +6,14 @@
 #include "engine/core/Ref.h"
 #include "engine/navigation/NavWorld.h"
 
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+namespace qb::nav {
+class PrebakeJob;
+}
 
 namespace qb {
 
@@ -36,6 +41,11 @@ public:
 
     void OnSceneActivated(Scene& scene) override;
     void OnFixedStep(float dt) override;
+    /// A scene loading in the background: its mesh is read from the cache or baked now (on
+    /// a worker thread, or a slice a frame without threads), and taken over when it wakes
+    /// if its geometry is still the same.
+    void OnScenePrepare(Scene& scene) override;
+    float PrepareStep(bool wait) override;
 
     // --- Registration (called by the components) --------------------------------------
     void AddAgent(NavMeshAgent& a);
@@ -50,6 +60,9 @@ private:
     bool LoadCached(std::string_view cacheKey, uint64_t fingerprint,
                     const nav::BakeSettings& settings, std::string& from);
     void SaveCached(std::string_view cacheKey, uint64_t fingerprint);
+    /// The mesh made in the background for this scene and geometry, if there is one:
+    /// takes it over (true; `ok` false when that bake failed). Drops any other.
+    bool TakePrebake(std::string_view cacheKey, uint64_t fingerprint, bool& ok);
     void SyncObstacle(NavMeshObstacle& o);
     void SyncAgent(NavMeshAgent& a);
     void Carve(NavMeshObstacle& o);
@@ -60,6 +73,8 @@ private:
     // Refs: an agent or obstacle destroyed before it unregistered reads empty, never dangles.
     std::vector<Ref<NavMeshAgent>> agents_;
     std::vector<Ref<NavMeshObstacle>> obstacles_;
+    std::unique_ptr<nav::PrebakeJob> prebake_;
+    std::string prebakeScene_;
 };
 
 } // namespace qb
