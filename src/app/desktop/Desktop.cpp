@@ -247,7 +247,10 @@ bool Available() {
         return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool ok = driver && std::string(driver) != "dummy";
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A usable display stays open for the window: starting SDL's video again costs as much
+    // as the first time (tens of milliseconds of the start-up).
+    if (!ok)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return ok;
 }
 

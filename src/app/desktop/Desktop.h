@@ -64,7 +64,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-/// True if a window can be opened here (a display or the offscreen driver).
+/// True if a window can be opened here (a display or the offscreen driver); SDL's video
+/// then stays started for the window.
 bool Available();
 
 } // namespace qb::desktop
