@@ -72,7 +72,8 @@ float DampFactor(float damping, float dt) {
 // ---- Virtual camera ----------------------------------------------------------------------------
 
 bool VirtualCamera::IsLiveIn(std::string_view stateName) const {
-    return std::find(liveInStates.begin(), liveInStates.end(), stateName) != liveInStates.end();
+    return std::any_of(liveInStates.begin(), liveInStates.end(),
+                       [&](const HashedName& s) { return s.str() == stateName; });
 }
 
 void VirtualCamera::UpdatePose(GameObject* rigFollow, GameObject* rigLookAt) {
@@ -125,9 +126,9 @@ std::string StateDrivenCamera::CurrentStateName() const {
             // The animator answers by hash; report the matching name from the cameras' lists.
             const AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(layerIndex);
             for (VirtualCamera* v : ChildCameras())
-                for (const std::string& s : v->liveInStates)
-                    if (info.IsName(s))
-                        return s;
+                for (const HashedName& s : v->liveInStates)
+                    if (info.IsName(s.id()))
+                        return s.str();
             return "";
         }
 #endif

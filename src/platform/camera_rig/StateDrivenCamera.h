@@ -27,6 +27,7 @@
 // so it neither clips nor jitters.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/NameId.h"
 #include "engine/core/Ref.h"
 
 #include <string>
@@ -41,8 +42,9 @@ public:
     enum class BindingMode { WorldSpace = 0, LockToTargetWithWorldUp = 1, LockToTarget = 2 };
 
     int priority = 10;
-    /// Animator states (short names or full paths) in which this camera is live.
-    std::vector<std::string> liveInStates;
+    /// Animator states (short names or full paths) in which this camera is live; hashed when
+    /// they are set, so following an animator compares integers each frame.
+    std::vector<HashedName> liveInStates;
     Ref<GameObject> Follow; ///< empty: the rig's Follow
     Ref<GameObject> LookAt; ///< empty: the rig's LookAt
     // Body stage.
