@@ -12,6 +12,7 @@
 //   stick=DX,DY,S    hold the on-screen stick at (DX, DY) (-1..1, +y forward) for S seconds
 //                    with touch events
 //   fps=SECONDS      count the browser's frames for this long and print the rate
+//   query=K=V&K=V    more URL parameters for the page (quality=low, timing=1, …)
 // Options: --size WxH (viewport), --touch (phone: touch emulation, mobile viewport),
 //          --timeout SECONDS (per visit), --startup-limit MS (fail if the start-up screen
 //          takes longer).
@@ -37,7 +38,7 @@ for (let i = 0; i < args.length; ++i) {
   else if (a.startsWith('scenario=')) visits.push({ scenario: a.slice(9) });
   else if (a === 'play') visits.push({ play: true });
   else if (a === 'relaunch') visits.push({ relaunch: true });
-  else if (/^(shot|scene|wait|stick|fps)=/.test(a) && visits.length) {
+  else if (/^(shot|scene|wait|stick|fps|query)=/.test(a) && visits.length) {
     const k = a.slice(0, a.indexOf('=')), v = a.slice(a.indexOf('=') + 1);
     visits[visits.length - 1][k] = v;
   } else {
@@ -160,6 +161,27 @@ function pictureStats(png) {
   return { colours: counts.size, top: Math.max(...counts.values()) / n };
 }
 
+// CPU milliseconds (user + system) used so far by this profile's GPU process and its busiest
+// page process: the work a frame takes, however loaded the machine is (Linux /proc only).
+function processCpu(profile) {
+  const out = {};
+  let ticks = 100;
+  try {
+    for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+      let cmd;
+      try { cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8'); } catch (e) { continue; }
+      if (!cmd.includes(`--user-data-dir=${profile}`)) continue;
+      const kind = /--type=gpu-process/.test(cmd) ? 'gpu' : /--type=renderer/.test(cmd) ? 'renderer' : '';
+      if (!kind) continue;
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      const ms = (Number(f[11]) + Number(f[12])) * 1000 / ticks;
+      out[kind] = Math.max(out[kind] || 0, ms);
+    }
+  } catch (e) {}
+  return out;
+}
+
 // ---- Visits ---------------------------------------------------------------------------------
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
@@ -186,6 +208,7 @@ async function visit(b, base, v, t0) {
   const q = new URLSearchParams();
   if (v.scenario) q.set('scenario', v.scenario);
   if (v.scene) q.set('scene', v.scene);
+  for (const [k, val] of new URLSearchParams(v.query || '')) q.set(k, val);
   const url = base + '/index.html' + (q.toString() ? '?' + q : '');
   const label = v.scenario ? 'scenario ' + v.scenario : 'play' + (v.scene ? ' ' + v.scene : '');
   let verdict = null, running = null, failure = null;
@@ -235,13 +258,18 @@ async function visit(b, base, v, t0) {
       await touchStick(b, dx, dy, s, v.shot ? takeShot : null);
     }
     if (!failure && v.fps) {
+      const cpu0 = processCpu(opt.profile);
       await b.eval('Module.qbFrameStats && Module.qbFrameStats()');
       const fps = await b.eval(`new Promise((done) => { let n = 0; const t0 = performance.now();
         const f = () => { ++n; if (performance.now() - t0 < ${1000 * Number(v.fps)}) requestAnimationFrame(f);
           else done(n * 1000 / (performance.now() - t0)); }; requestAnimationFrame(f); })`, true);
       const st = await b.eval('Module.qbFrameStats ? Module.qbFrameStats() : {frames: 0, ms: 0}');
+      const cpu1 = processCpu(opt.profile), frames = fps * Number(v.fps);
+      const per = (k) => cpu0[k] !== undefined && cpu1[k] !== undefined && frames > 0
+        ? ((cpu1[k] - cpu0[k]) / frames).toFixed(1) : '?';
       console.log(`${label}: ${fps.toFixed(1)} frames a second at ${opt.size[0]}x${opt.size[1]}; ` +
-                  `${st.ms.toFixed(1)} ms a frame inside the game's callback`);
+                  `${st.ms.toFixed(1)} ms a frame inside the game's callback; CPU time a frame: ` +
+                  `GPU process ${per('gpu')} ms, page ${per('renderer')} ms`);
     }
     if (!failure && v.shot && !shotTaken) await takeShot();
     // Let the page's copy of the stored settings to IndexedDB finish before leaving.

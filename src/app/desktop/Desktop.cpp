@@ -17,6 +17,8 @@
 
 #include <backends/imgui_impl_sdl.h>
 #include <chrono>
+#include <cmath>
+#include <iterator>
 
 namespace qb::desktop {
 
@@ -96,7 +98,10 @@ void Session::RenderFrame(float frameMs) {
         stats_.visibleRenderers = vis->visibleCount();
     overlay_.Draw(engine_, stats_);
     ImGui::Render();
+    const auto uiStart = std::chrono::steady_clock::now();
     ui_->Render(*ImGui::GetDrawData(), fbW_, fbH_);
+    if (options_.timePasses)
+        LogPassTimes(uiStart);
     stats_.renderMs =
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
@@ -118,6 +123,29 @@ void Session::MarkShown() {
         drawnScene_ = s->name();
         stats.Mark(s->name() + " drawn");
     }
+}
+
+void Session::LogPassTimes(Clock::time_point uiStart) {
+    render::FinishGpuWork();
+    const render::FrameStats& fs = scene_->stats();
+    const float ui = std::chrono::duration<float, std::milli>(Clock::now() - uiStart).count();
+    const float parts[] = {fs.shadowMs, fs.opaqueMs, fs.skyMs, fs.transparentMs, fs.upscaleMs, ui};
+    for (size_t i = 0; i < std::size(parts); ++i)
+        passSums_[i] += parts[i];
+    if (++passFrames_ < 30)
+        return;
+    const char* names[] = {"shadow", "opaque", "sky", "particles+transparent", "upscale", "2D"};
+    std::string line = "Render passes (mean ms of " + std::to_string(passFrames_) + " frames):";
+    for (size_t i = 0; i < std::size(parts); ++i) {
+        const long tenths = std::lround(passSums_[i] / float(passFrames_) * 10);
+        line += " " + std::string(names[i]) + " " + std::to_string(tenths / 10) + "." +
+                std::to_string(tenths % 10);
+        passSums_[i] = 0;
+    }
+    line += "; " + std::to_string(fs.drawCalls) + " draw calls, " + std::to_string(fs.triangles) +
+            " triangles, " + std::to_string(fs.shadowTriangles) + " in the shadow map";
+    Log::Info(line);
+    passFrames_ = 0;
 }
 
 bool Session::Start() {

@@ -31,6 +31,15 @@ struct DesktopOptions {
     /// browser build trades some smoothness for speed on software-rendered WebGL.
     int multisamples = 4;
     int shadowMapSize = 2048;
+    /// Cheaper drawing for slow or software GL (the browser's low quality tier; see
+    /// render::RenderSettings): shadow taps per pixel, the scene's drawing scale, per-vertex
+    /// fog and a plain sky.
+    int shadowTaps = 16;
+    float renderScale = 1.0f;
+    bool cheapFragments = false;
+    /// Times each drawing pass (waiting for the GPU after each) and logs the means every
+    /// 120 frames: for profiling, it slows the frame.
+    bool timePasses = false;
     /// One fixed frame interval per frame, however long the frame took (scenario runs).
     bool fixedSteps = false;
     /// Sleeps out the rest of each frame interval; off where the host paces the frames

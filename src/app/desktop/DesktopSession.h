@@ -92,5 +92,9 @@ private:
     bool padsOpen_ = false;
     std::string shownScene_, drawnScene_; // by name: a new scene may reuse an old address
     int scenesMarked_ = 0;
+    // Pass timing (DesktopOptions::timePasses): sums since the last log line.
+    void LogPassTimes(Clock::time_point uiStart);
+    float passSums_[6] = {};
+    int passFrames_ = 0;
 };
 } // namespace qb::desktop

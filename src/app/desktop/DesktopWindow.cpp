@@ -104,6 +104,10 @@ bool Session::Open() {
     render::RenderSettings settings;
     settings.shadowMapSize = options_.shadowMapSize;
     settings.gradualStart = options_.gradualStart;
+    settings.shadowTaps = options_.shadowTaps;
+    settings.renderScale = options_.renderScale;
+    settings.cheapFragments = options_.cheapFragments;
+    settings.timePasses = options_.timePasses;
     if (!scene_->Init(error, settings) || !ui_->Init(error)) {
         Log::Error("Desktop: the renderer could not start: " + error);
         return false;

@@ -10,7 +10,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
+#include "engine/view/MeshLibrary.h"
 
+#include <algorithm>
+#include <cmath>
 #include <emscripten.h>
 #include <filesystem>
 #include <memory>
@@ -19,6 +22,54 @@
 namespace {
 
 using namespace qb;
+
+/// A whole number from the address, or `fallback` when absent or not a number.
+int UrlInt(const char* name, int fallback) {
+    const std::string v = web::UrlParameter(name);
+    char* end = nullptr;
+    const long n = std::strtol(v.c_str(), &end, 10);
+    return v.empty() || *end ? fallback : int(std::clamp(n, -100000L, 100000L));
+}
+
+struct Quality {
+    int shadowMapSize = 2048;
+    int shadowTaps = 16;
+    float renderScale = 1.0f;
+    bool cheapFragments = false;
+    float roundDetail = 1.0f;
+    bool timePasses = false;
+};
+
+/// The drawing quality: the low tier on a GL that rasterises on the CPU (a phone without
+/// WebGL hardware, a headless browser), the desktop's look otherwise. ?quality=low|high
+/// chooses; ?shadowtaps=, ?shadowmap=, ?scale= (percent), ?cheap=0|1, ?detail= (percent of
+/// the round shapes' segments) and ?timing=1 adjust single settings for measuring.
+Quality ChooseQuality() {
+    const std::string gpu = web::GpuName();
+    const std::string asked = web::UrlParameter("quality");
+    const bool low = asked == "low" || (asked != "high" && web::IsSoftwareGl(gpu));
+    Quality q;
+    if (low) {
+        q.shadowMapSize = 1024;
+        q.shadowTaps = 4;
+        q.renderScale = 0.5f;
+        q.cheapFragments = true;
+        q.roundDetail = 0.5f;
+    }
+    q.shadowTaps = UrlInt("shadowtaps", q.shadowTaps);
+    q.shadowMapSize = UrlInt("shadowmap", q.shadowMapSize);
+    q.renderScale = float(UrlInt("scale", int(std::lround(q.renderScale * 100)))) / 100.0f;
+    q.cheapFragments = UrlInt("cheap", q.cheapFragments ? 1 : 0) != 0;
+    q.roundDetail = float(UrlInt("detail", int(std::lround(q.roundDetail * 100)))) / 100.0f;
+    q.timePasses = UrlInt("timing", 0) != 0;
+    Log::Info("quillbark: drawing at " + std::string(low ? "low" : "high") + " quality on '" + gpu +
+              "' (shadow map " + std::to_string(q.shadowMapSize) + ", " +
+              std::to_string(q.shadowTaps) + " shadow taps, scene at " +
+              std::to_string(int(std::lround(q.renderScale * 100))) + " %, round shapes at " +
+              std::to_string(int(std::lround(q.roundDetail * 100))) + " %" +
+              (q.cheapFragments ? ", per-vertex fog, plain sky" : "") + ")");
+    return q;
+}
 
 struct WebApp {
     std::string scenario; ///< name of a scenario packed with the page ("" = play)
@@ -29,6 +80,7 @@ struct WebApp {
     std::unique_ptr<desktop::FrameDriver> front;
     bool reported = false;
     bool syncWanted = false;
+    Quality quality;
 };
 
 void StartGame(Engine& engine, const std::string& scene) {
@@ -90,6 +142,9 @@ void Start(WebApp& app) {
     def.screenHeight = size.height;
     app.engine = std::make_unique<Engine>(def);
     Engine& engine = *app.engine;
+    app.quality = ChooseQuality();
+    if (auto* meshes = engine.GetSystem<MeshLibrary>())
+        meshes->SetRoundDetail(app.quality.roundDetail);
     engine.settings().SetCommitListener([&app] { app.syncWanted = true; });
     engine.application().setClipboard = web::ShareOrCopy; // the share button's text
 
@@ -117,7 +172,11 @@ void Start(WebApp& app) {
     // A scenario counts frames of the game's fixed step, as in a headless run.
     d.fixedSteps = app.runner != nullptr;
     d.multisamples = 0;
-    d.shadowMapSize = 1024;
+    d.shadowMapSize = app.quality.shadowMapSize;
+    d.shadowTaps = app.quality.shadowTaps;
+    d.renderScale = app.quality.renderScale;
+    d.cheapFragments = app.quality.cheapFragments;
+    d.timePasses = app.quality.timePasses;
     d.beforeFrame = [&app] { return BeforeFrame(app); };
     d.afterFrame = [&app] {
         if (app.syncWanted) {

@@ -1,6 +1,7 @@
 #include "app/web/WebPage.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <emscripten.h>
 
@@ -61,6 +62,41 @@ Rect SafeArea(int width, int height) {
                 r = float(std::clamp(insets[2], 0, width / 2)),
                 b = float(std::clamp(insets[3], 0, height / 2));
     return {l, b, float(width) - l - r, float(height) - t - b};
+}
+
+// The unmasked renderer name, from a throwaway WebGL 2 context (the game's own is not made yet).
+EM_JS(char*, qb_gpu_name, (), {
+    var name = "";
+    try {
+        var gl = document.createElement('canvas').getContext('webgl2');
+        var ext = gl && gl.getExtension('WEBGL_debug_renderer_info');
+        name = ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL))
+                   : gl ? String(gl.getParameter(gl.RENDERER)) : "";
+        var lose = gl && gl.getExtension('WEBGL_lose_context');
+        if (lose)
+            lose.loseContext();
+    } catch (e) {
+    }
+    var n = lengthBytesUTF8(name) + 1;
+    var p = _malloc(n);
+    stringToUTF8(name, p, n);
+    return p;
+});
+
+std::string GpuName() {
+    char* p = qb_gpu_name();
+    std::string s(p ? p : "");
+    std::free(p);
+    return s;
+}
+
+bool IsSoftwareGl(const std::string& gpuName) {
+    std::string n = gpuName;
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+    for (const char* soft : {"swiftshader", "llvmpipe", "softpipe", "software"})
+        if (n.find(soft) != std::string::npos)
+            return true;
+    return false;
 }
 
 // The share sheet: the Web Share API where the browser has it (phones), else the clipboard.

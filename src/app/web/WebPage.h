@@ -22,6 +22,11 @@ Size ViewportSize();
 /// engine's screen coordinates (origin bottom-left).
 Rect SafeArea(int width, int height);
 
+/// The GPU the browser draws WebGL with, as the browser names it ("" when it does not say).
+std::string GpuName();
+/// True for a GL that rasterises on the CPU (SwiftShader, llvmpipe and the like).
+bool IsSoftwareGl(const std::string& gpuName);
+
 /// "subject\ntext" to the browser's share sheet, else to the clipboard; false if neither.
 bool ShareOrCopy(const std::string& subjectAndText);
 

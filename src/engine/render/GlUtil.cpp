@@ -24,6 +24,13 @@ GLuint Compile(GLenum type, const char* src, std::string& log) {
 }
 } // namespace
 
+std::string WithDefines(const char* source, const std::string& defines) {
+    std::string s = source;
+    const size_t eol = s.find('\n');
+    s.insert(eol == std::string::npos ? s.size() : eol + 1, defines);
+    return s;
+}
+
 GLuint BuildProgram(const char* name, const char* vertex, const char* fragment,
                     std::string& error) {
     std::string log;

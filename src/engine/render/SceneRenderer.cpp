@@ -19,9 +19,12 @@ SceneRenderer::Impl::~Impl() {
     GLuint vaos[] = {emptyVao, particleVao};
     glDeleteVertexArrays(2, vaos);
     glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteFramebuffers(1, &scaledFbo);
+    glDeleteTextures(1, &scaledColor);
+    glDeleteRenderbuffers(1, &scaledDepth);
     glDeleteTextures(1, &shadowTex);
     glDeleteTextures(1, &whiteTex);
-    for (GLuint p : {meshProg, shadowProg, skyProg, particleProg})
+    for (GLuint p : {meshProg, shadowProg, skyProg, particleProg, upscaleProg})
         glDeleteProgram(p);
 }
 
@@ -33,17 +36,33 @@ void SceneRenderer::Impl::Free(GpuMesh& g) {
 }
 
 bool SceneRenderer::Impl::BuildPrograms(std::string& error) {
-    meshProg = BuildProgram("mesh", shaders::kMeshVertex, shaders::kMeshFragment, error);
+    // The quality settings become compile-time switches of the shaders.
+    const std::string grid = "#define SHADOW_GRID " +
+                             std::to_string(settings.shadowTaps == 16  ? 4
+                                            : settings.shadowTaps == 4 ? 2
+                                                                       : 1) +
+                             "\n";
+    const std::string cheap = settings.cheapFragments ? "#define FOG_PER_VERTEX 1\n" : "";
+    const std::string meshVs = WithDefines(shaders::kMeshVertex, cheap);
+    const std::string meshFs = WithDefines(shaders::kMeshFragment, grid + cheap);
+    const std::string skyFs = WithDefines(shaders::kSkyFragment,
+                                          settings.cheapFragments ? "#define NO_SUN_GLOW 1\n" : "");
+    meshProg = BuildProgram("mesh", meshVs.c_str(), meshFs.c_str(), error);
     shadowProg =
         meshProg ? BuildProgram("shadow", shaders::kShadowVertex, shaders::kShadowFragment, error)
                  : 0;
-    skyProg =
-        shadowProg ? BuildProgram("sky", shaders::kSkyVertex, shaders::kSkyFragment, error) : 0;
+    skyProg = shadowProg ? BuildProgram("sky", shaders::kSkyVertex, skyFs.c_str(), error) : 0;
     particleProg = skyProg ? BuildProgram("particle", shaders::kParticleVertex,
                                           shaders::kParticleFragment, error)
                            : 0;
     if (!particleProg)
         return false;
+    if (settings.renderScale < 1.0f) {
+        upscaleProg =
+            BuildProgram("upscale", shaders::kUpscaleVertex, shaders::kUpscaleFragment, error);
+        if (!upscaleProg)
+            return false;
+    }
     const GLuint p = meshProg;
     mu = {Uniform(p, "uViewProj"),
           Uniform(p, "uLightViewProj"),
@@ -78,6 +97,8 @@ bool SceneRenderer::Impl::BuildPrograms(std::string& error) {
 }
 
 bool SceneRenderer::Impl::Init(std::string& error) {
+    settings.shadowTaps = settings.shadowTaps >= 16 ? 16 : settings.shadowTaps >= 4 ? 4 : 1;
+    settings.renderScale = std::clamp(settings.renderScale, 0.25f, 1.0f);
     if (!settings.gradualStart) {
         if (!BuildPrograms(error))
             return false;

@@ -17,12 +17,15 @@ class Engine;
 namespace qb::render {
 
 struct FrameStats {
-    int drawCalls = 0; ///< GL draw calls of the last frame (shadow pass included)
-    int batches = 0;   ///< mesh+material groups drawn by the cameras
-    int instances = 0; ///< mesh instances drawn by the cameras
-    int triangles = 0; ///< triangles submitted by the cameras
+    int drawCalls = 0;       ///< GL draw calls of the last frame (shadow pass included)
+    int batches = 0;         ///< mesh+material groups drawn by the cameras
+    int instances = 0;       ///< mesh instances drawn by the cameras
+    int triangles = 0;       ///< triangles submitted by the cameras
+    int shadowTriangles = 0; ///< triangles drawn into the shadow map
     int particles = 0;
     int meshesOnGpu = 0;
+    /// Milliseconds of each pass, GPU work included (only with RenderSettings::timePasses).
+    float shadowMs = 0, skyMs = 0, opaqueMs = 0, transparentMs = 0, upscaleMs = 0;
 };
 
 struct RenderSettings {
@@ -38,6 +41,19 @@ struct RenderSettings {
     /// Point lights drawn per camera, the nearest first (0 = none). At most
     /// kMaxPointLights; each costs a few instructions per lit pixel.
     int maxPointLights = 8;
+    /// Shadow-map lookups per lit pixel, a square grid of filtered taps: 16 (soft edges), 4
+    /// or 1 (harder edges, for slow or software GL).
+    int shadowTaps = 16;
+    /// The 3D scene is drawn at this fraction of the framebuffer's width and height, then
+    /// stretched to fill it (0.25..1; 1 draws at full size). Whatever is drawn after Render
+    /// (the 2D layer) stays sharp.
+    float renderScale = 1.0f;
+    /// Fog worked out per vertex instead of per pixel, and the sky without the sun's glow:
+    /// cheaper fragments for slow or software GL.
+    bool cheapFragments = false;
+    /// Waits for the GPU after each pass to time it (FrameStats' *Ms): for profiling only,
+    /// as the waiting itself slows the frame.
+    bool timePasses = false;
 };
 
 /// The most point lights the mesh shader takes.
@@ -63,6 +79,8 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+/// Waits until the GPU has finished all the drawing issued so far (for profiling only).
+void FinishGpuWork();
 /// Reads the current framebuffer and writes it as a PNG (top row first). Returns false
 /// with `error` set when the file cannot be written.
 bool WriteFramebufferPng(const std::string& path, int width, int height, std::string& error);

@@ -1,5 +1,6 @@
 // One frame: every enabled camera in depth order, the sky, opaque then transparent batches,
 // particles, and freeing meshes that are gone.
+#include "engine/core/Log.h"
 #include "engine/render/SceneRendererImpl.h"
 #include "engine/view/VisibilitySystem.h"
 
@@ -22,12 +23,8 @@ void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
         env = &fallbackEnv;
     const Light* light = Light::MainOf(engine);
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, width, height);
-    glDisable(GL_SCISSOR_TEST);
-    glDepthMask(GL_TRUE);
-    glClearColor(0.08f, 0.09f, 0.11f, 1);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (settings.timePasses)
+        PassMark();
 
     // One shadow map per frame, fitted to the first camera's view.
     Mat4 lightVp{1};
@@ -35,15 +32,23 @@ void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
     if (shadows) {
         lightVp = ShadowMatrix(*cameras.front(), *light);
         RenderShadows(renderers, lightVp);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    if (settings.timePasses)
+        stats.shadowMs = PassMark();
+
+    const float scale = BindSceneTarget(width, height);
+    glViewport(0, 0, scaledW, scaledH);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(0.08f, 0.09f, 0.11f, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
     std::vector<Batch> transparent;
     for (Camera* cam : cameras) {
         const Rect r = cam->pixelRect();
-        const int vx = int(std::lround(r.x)), vy = int(std::lround(r.y));
-        const int vw = std::max(1, int(std::lround(r.width))),
-                  vh = std::max(1, int(std::lround(r.height)));
+        const int vx = int(std::lround(r.x * scale)), vy = int(std::lround(r.y * scale));
+        const int vw = std::max(1, int(std::lround(r.width * scale))),
+                  vh = std::max(1, int(std::lround(r.height * scale)));
         glViewport(vx, vy, vw, vh);
         glEnable(GL_SCISSOR_TEST);
         glScissor(vx, vy, vw, vh);
@@ -56,9 +61,10 @@ void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
         const Vec3 sunDir = light ? light->direction() : glm::normalize(Vec3(0.3f, -1, 0.4f));
         const Vec3 sunColor = light ? Rgb(light->color) * light->intensity : Vec3(1);
 
-        if (cam->clearToSky) {
-            glDisable(GL_DEPTH_TEST);
+        // The sky goes in after the opaque meshes (below), where nothing else was drawn.
+        auto drawSky = [&] {
             glDepthMask(GL_FALSE);
+            glDisable(GL_CULL_FACE);
             glUseProgram(skyProg);
             glUniformMatrix4fv(Uniform(skyProg, "uInvViewProj"), 1, GL_FALSE,
                                glm::value_ptr(glm::inverse(vp)));
@@ -72,7 +78,9 @@ void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
             glBindVertexArray(emptyVao);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             stats.drawCalls++;
-        }
+            glDepthMask(GL_TRUE);
+            glEnable(GL_CULL_FACE);
+        };
 
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -150,6 +158,12 @@ void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
             }
         };
         drawList(batches);
+        if (settings.timePasses)
+            stats.opaqueMs += PassMark();
+        if (cam->clearToSky)
+            drawSky();
+        if (settings.timePasses)
+            stats.skyMs += PassMark();
         if (settings.particles)
             DrawParticles(engine, *cam, vp, *env);
         if (!transparent.empty()) {
@@ -162,11 +176,33 @@ void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }
+        if (settings.timePasses)
+            stats.transparentMs += PassMark();
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
     glViewport(0, 0, width, height);
+    if (scaledFbo) {
+        // Stretch the smaller picture over the window's framebuffer with a draw, which a
+        // software GL spreads over its threads (a scaled blit may run on one).
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_DEPTH_TEST);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_BLEND);
+        glUseProgram(upscaleProg);
+        glUniform1i(Uniform(upscaleProg, "uScene"), 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, scaledColor);
+        glBindVertexArray(emptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D, 0); // never sampled while the next frame draws into it
+        glDepthMask(GL_TRUE);
+        stats.drawCalls++;
+        if (settings.timePasses)
+            stats.upscaleMs = PassMark();
+    }
 
     // Free GPU copies of meshes that are gone and have not been drawn for a while.
     if (frame % 120 == 0) {
@@ -180,6 +216,70 @@ void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
         }
     }
     stats.meshesOnGpu = int(meshes.size());
+}
+
+float SceneRenderer::Impl::BindSceneTarget(int width, int height) {
+    if (settings.renderScale >= 1.0f) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        scaledW = width;
+        scaledH = height;
+        return 1.0f;
+    }
+    const int w = std::max(1, int(std::lround(float(width) * settings.renderScale)));
+    const int h = std::max(1, int(std::lround(float(height) * settings.renderScale)));
+    if (!scaledFbo || w != scaledW || h != scaledH) {
+        if (!scaledFbo) {
+            glGenFramebuffers(1, &scaledFbo);
+            glGenTextures(1, &scaledColor);
+            glGenRenderbuffers(1, &scaledDepth);
+        }
+        glBindTexture(GL_TEXTURE_2D, scaledColor);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glBindRenderbuffer(GL_RENDERBUFFER, scaledDepth);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, w, h);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, scaledColor, 0);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  scaledDepth);
+        scaledW = w;
+        scaledH = h;
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            Log::Warning("Renderer: no framebuffer for the scaled scene; drawing at full size");
+            settings.renderScale = 1.0f;
+            glDeleteFramebuffers(1, &scaledFbo);
+            glDeleteTextures(1, &scaledColor);
+            glDeleteRenderbuffers(1, &scaledDepth);
+            scaledFbo = scaledColor = scaledDepth = 0;
+            return BindSceneTarget(width, height);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, scaledFbo);
+    return float(scaledW) / float(std::max(1, width));
+}
+
+void FinishGpuWork() {
+    // Reading a pixel back waits for every queued draw, also where glFinish returns early
+    // (a browser's GL runs in another process).
+    GLint fbo = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glFinish();
+    uint8_t px[4];
+    glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, px);
+    glBindFramebuffer(GL_FRAMEBUFFER, GLuint(fbo));
+}
+
+float SceneRenderer::Impl::PassMark() {
+    FinishGpuWork();
+    const auto now = std::chrono::steady_clock::now();
+    const float ms = std::chrono::duration<float, std::milli>(now - passStart).count();
+    passStart = now;
+    return ms;
 }
 
 } // namespace qb::render

@@ -14,6 +14,7 @@
 #include "engine/view/ParticleSystem.h"
 #include "engine/view/Renderer.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -66,6 +67,10 @@ struct SceneRenderer::Impl {
     GLuint instanceVbo = 0;
     size_t instanceBytes = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
+    // The scene's own framebuffer when it is drawn smaller than the window (renderScale):
+    // a colour texture, stretched over the window by upscaleProg.
+    GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0, upscaleProg = 0;
+    int scaledW = 0, scaledH = 0;
     GLuint whiteTex = 0;
     GLuint emptyVao = 0;
     GLuint particleVao = 0, particleQuad = 0, particleInst = 0;
@@ -73,6 +78,7 @@ struct SceneRenderer::Impl {
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<std::string, GLuint> textures;
     int frame = 0;
+    std::chrono::steady_clock::time_point passStart;
 
     // Per-frame scratch, kept to avoid reallocations.
     std::vector<Mat4> matrices;
@@ -100,6 +106,11 @@ struct SceneRenderer::Impl {
     Mat4 ShadowMatrix(const Camera& cam, const Light& light);
     void RenderShadows(const std::vector<Renderer*>& renderers, const Mat4& lightVp);
     void Render(Engine& engine, int width, int height);
+    /// Binds the framebuffer the scene is drawn into: the window's, or the scaled one
+    /// (made or resized for `width` × `height` at renderScale). Returns the drawing scale.
+    float BindSceneTarget(int width, int height);
+    /// With timePasses: waits for the GPU and returns the milliseconds since the last mark.
+    float PassMark();
     void DrawParticles(Engine& engine, const Camera& cam, const Mat4& vp, const Environment& env);
 };
 

@@ -41,8 +41,10 @@ void SceneRenderer::Impl::RenderShadows(const std::vector<Renderer*>& renderers,
     glUseProgram(shadowProg);
     glUniformMatrix4fv(shadowLvp, 1, GL_FALSE, glm::value_ptr(lightVp));
     Collect(renderers, Frustum::FromMatrix(lightVp), true, nullptr, Vec3(0));
-    for (const Batch& b : batches)
+    for (const Batch& b : batches) {
         DrawBatch(b);
+        stats.shadowTriangles += b.count * b.triangles;
+    }
     glDisable(GL_POLYGON_OFFSET_FILL);
 }
 

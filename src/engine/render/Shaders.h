@@ -15,11 +15,19 @@ layout(location = 7) in vec4 iM3;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uShadowNormalOffset;
+uniform vec3 uCameraPos;
+uniform vec2 uFogRange;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadow;
+out float vFog;
+// The fog's share at this vertex (FOG_PER_VERTEX: cheaper fragments, for slow GL).
+float FogAmount(vec3 w) {
+    float f = clamp((length(w - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+    return f * f * (3.0 - 2.0 * f);
+}
 void main() {
     mat4 m = mat4(iM0, iM1, iM2, iM3);
     vec4 w = m * vec4(aPos, 1.0);
@@ -30,6 +38,11 @@ void main() {
     // Looked up a little off the surface, along its normal: no self-shadowing stripes,
     // with a depth bias small enough that shadows stay attached to what casts them.
     vShadow = uLightViewProj * vec4(w.xyz + vNormal * uShadowNormalOffset, 1.0);
+#ifdef FOG_PER_VERTEX
+    vFog = FogAmount(w.xyz);
+#else
+    vFog = 0.0;
+#endif
     gl_Position = uViewProj * w;
 }
 )";
@@ -42,6 +55,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
+in float vFog;
 uniform vec4 uColor;
 uniform int uLit;
 uniform int uHasTex;
@@ -69,9 +83,13 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 out vec4 fragColor;
 
-// Percentage-closer filtering over a 4x4 grid of hardware-filtered taps: soft edges. Taps
+// Percentage-closer filtering over a square grid of hardware-filtered taps: soft edges. Taps
 // stay at most a texel apart, so their filtered footprints overlap into one smooth edge
 // (wider spacing shows each tap as its own offset copy of the shadow).
+// The renderer compiles smaller grids (SHADOW_GRID) for slow GL.
+#ifndef SHADOW_GRID
+#define SHADOW_GRID 4
+#endif
 float ShadowLight(vec3 n) {
     vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
@@ -80,12 +98,12 @@ float ShadowLight(vec3 n) {
     float bias = uShadowBias * (1.0 + 2.0 * slope);
     vec2 step = uShadowTexel * min(uShadowSoft, 1.0);
     float sum = 0.0;
-    for (int x = 0; x < 4; ++x)
-        for (int y = 0; y < 4; ++y) {
-            vec2 o = (vec2(float(x), float(y)) - 1.5) * step;
+    for (int x = 0; x < SHADOW_GRID; ++x)
+        for (int y = 0; y < SHADOW_GRID; ++y) {
+            vec2 o = (vec2(float(x), float(y)) - float(SHADOW_GRID - 1) * 0.5) * step;
             sum += texture(uShadowMap, vec3(p.xy + o, p.z - bias));
         }
-    return sum / 16.0;
+    return sum / float(SHADOW_GRID * SHADOW_GRID);
 }
 
 // Lamps: each lights within its range, fading smoothly to nothing at the range's edge.
@@ -144,9 +162,13 @@ void main() {
         }
     }
     if (uFog == 1) {
+#ifdef FOG_PER_VERTEX
+        col = mix(col, uFogColor, vFog);
+#else
         float d = length(vWorld - uCameraPos);
         float f = clamp((d - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
         col = mix(col, uFogColor, f * f * (3.0 - 2.0 * f));
+#endif
     }
     fragColor = vec4(col, base.a);
 }
@@ -167,13 +189,14 @@ precision mediump float;
 void main() {}
 )";
 
-// Sky: a full-screen triangle; the colour follows the view direction's height.
+// Sky: a full-screen triangle on the far plane, drawn after the opaque meshes with the depth
+// test, so only the pixels nothing covers are shaded; the colour follows the view direction.
 inline constexpr const char* kSkyVertex = R"(#version 300 es
 out vec2 vNdc;
 void main() {
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
@@ -194,8 +217,10 @@ void main() {
     float t = dir.y;
     vec3 col = t > 0.0 ? mix(uHorizon, uTop, pow(clamp(t, 0.0, 1.0), 0.55))
                        : mix(uHorizon, uGround, clamp(pow(-t, 0.35), 0.0, 1.0));
+#ifndef NO_SUN_GLOW
     float sun = max(dot(dir, -uSunDir), 0.0);
     col += uSunColor * (pow(sun, 400.0) * 0.9 + pow(sun, 12.0) * 0.12);
+#endif
     fragColor = vec4(col, 1.0);
 }
 )";
@@ -268,6 +293,25 @@ in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTex, vUv); }
+)";
+
+// The scene drawn at a lower resolution, stretched over the window: a full-screen triangle
+// sampling it with bilinear filtering.
+inline constexpr const char* kUpscaleVertex = R"(#version 300 es
+out vec2 vUv;
+void main() {
+    vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2));
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUpscaleFragment = R"(#version 300 es
+precision mediump float;
+in vec2 vUv;
+uniform sampler2D uScene;
+out vec4 fragColor;
+void main() { fragColor = vec4(texture(uScene, vUv).rgb, 1.0); }
 )";
 
 } // namespace qb::render::shaders
