@@ -10,6 +10,7 @@
 #include "engine/view/Renderer.h"
 
 #include <SDL.h>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -164,6 +165,59 @@ TEST_F(SceneRendererTest, GradualStartShowsTheSkyColourUntilTheSceneIsReady) {
     EXPECT_GT(render::FramebufferDetail(kW, kH), 0.2f) << "the scene itself";
     const Vec3 box = ColourAt(Pixels(), {0, 0.5f, -0.5f});
     EXPECT_GT(box.r, box.g + 0.2f) << "the red box is red";
+}
+
+// The cheaper tiers for slow GL draw the same picture, only coarser: the same colours where
+// they are, the shadow still under the slab, the sky still above, and the drawing done at
+// the smaller size (stretched to the whole frame, nothing left blank).
+TEST_F(SceneRendererTest, CheaperTiersDrawTheSamePicture) {
+    engine.FindByPath("Sun")->transform().SetEulerAngles({90, 0, 0});
+    AddBox({0, 1.5f, 0}, MakeMaterial({1, 1, 1, 1}))->transform().SetLocalScale({2, 0.2f, 2});
+    AddBox({-3, 0.5f, 0}, MakeMaterial({0.9f, 0.2f, 0.15f, 1}));
+    Frames(1);
+    renderer.Render(engine, kW, kH);
+    const auto full = Pixels();
+    struct Tier {
+        int taps;
+        float scale;
+        bool cheap;
+    };
+    for (const Tier t :
+         {Tier{4, 1, false}, Tier{1, 1, true}, Tier{4, 0.5f, true}, Tier{16, 0.25f, false}}) {
+        const std::string what = std::to_string(t.taps) + " taps, scale " +
+                                 std::to_string(t.scale) + (t.cheap ? ", cheap" : "");
+        render::RenderSettings rs;
+        rs.shadowTaps = t.taps;
+        rs.renderScale = t.scale;
+        rs.cheapFragments = t.cheap;
+        rs.shadowMapSize = 1024;
+        render::SceneRenderer low;
+        std::string error;
+        ASSERT_TRUE(low.Init(error, rs)) << what << ": " << error;
+        glClearColor(1, 0, 1, 1); // magenta shows any part the tier leaves undrawn
+        glClear(GL_COLOR_BUFFER_BIT);
+        low.Render(engine, kW, kH);
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << what;
+        const auto px = Pixels();
+        double diff = 0;
+        for (size_t i = 0; i < px.size(); i += 4)
+            for (size_t c = 0; c < 3; ++c)
+                diff += std::abs(int(px[i + c]) - int(full[i + c])) / 255.0;
+        diff /= double(px.size() / 4 * 3);
+        EXPECT_LT(diff, 0.06) << what << ": mean colour difference from the full tier";
+        const Vec3 shaded = ColourAt(px, {0, 0, -0.3f});
+        const Vec3 lit = ColourAt(px, {3, 0, -0.3f});
+        EXPECT_LT(shaded.g, lit.g * 0.8f) << what << ": the slab's shadow";
+        const Vec3 red = ColourAt(px, {-3, 0.5f, -0.5f});
+        EXPECT_GT(red.r, red.g + 0.2f) << what << ": the red box";
+        const Vec3 sky = PixelAt(px, kW / 2, kH - 2);
+        EXPECT_GT(sky.b, sky.r) << what << ": the sky";
+        for (const auto& [x, y] : {std::pair{0, 0}, {kW - 1, kH - 1}, {kW - 1, 0}, {0, kH - 1}}) {
+            const Vec3 corner = PixelAt(px, x, y);
+            EXPECT_FALSE(corner.r > 0.9f && corner.g < 0.1f && corner.b > 0.9f)
+                << what << ": corner " << x << "," << y << " left undrawn";
+        }
+    }
 }
 
 } // namespace

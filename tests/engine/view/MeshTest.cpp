@@ -1,5 +1,6 @@
 // Procedural meshes: sizes, normals and outward-facing triangles.
 #include "engine/view/Mesh.h"
+#include "engine/view/MeshLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -87,6 +88,44 @@ TEST(ProceduralMesh, KindNamesRoundTrip) {
     }
     MeshKind out;
     EXPECT_FALSE(ParseMeshKind("teapot", out));
+}
+
+// Slow GL's lower detail: round shapes get fewer segments (never under 8 around), flat and
+// boxy ones keep theirs, and the meshes made before the change stay as they are.
+TEST(ProceduralMesh, LowerRoundDetailMakesFewerTrianglesForRoundShapesOnly) {
+    Engine engine(EngineDef{});
+    MeshLibrary lib(engine);
+    struct Case {
+        MeshKind kind;
+        Vec3 size;
+        int segments;
+        bool fewer;
+    };
+    const Case cases[] = {
+        {MeshKind::Sphere, {1, 0, 0}, 0, true},   {MeshKind::Sphere, {1, 0, 0}, 32, true},
+        {MeshKind::Cylinder, {1, 2, 0}, 0, true}, {MeshKind::Cone, {1, 2, 0}, 24, true},
+        {MeshKind::Capsule, {1, 2, 0}, 0, true},  {MeshKind::Sphere, {1, 0, 0}, 8, false},
+        {MeshKind::Box, {1, 1, 1}, 0, false},     {MeshKind::Plane, {4, 0, 4}, 0, false},
+        {MeshKind::Plane, {4, 0, 4}, 6, false},   {MeshKind::Ramp, {1, 1, 2}, 0, false},
+    };
+    std::vector<int> full;
+    for (const Case& c : cases)
+        full.push_back(lib.Get(c.kind, c.size, c.segments)->triangleCount());
+    const auto kept = lib.Get(MeshKind::Sphere, {1, 0, 0}, 0);
+    lib.SetRoundDetail(0.5f);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const int now = lib.Get(c.kind, c.size, c.segments)->triangleCount();
+        const std::string what =
+            std::string(MeshKindName(c.kind)) + " with " + std::to_string(c.segments) + " segments";
+        if (c.fewer)
+            EXPECT_LE(now, full[i] / 2) << what;
+        else
+            EXPECT_EQ(now, full[i]) << what;
+    }
+    EXPECT_EQ(kept->triangleCount(), full[0]) << "a mesh already made does not change";
+    lib.SetRoundDetail(1.0f);
+    EXPECT_EQ(lib.Get(MeshKind::Sphere, {1, 0, 0}, 0)->triangleCount(), full[0]);
 }
 
 } // namespace
