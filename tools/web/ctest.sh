@@ -31,10 +31,12 @@ drive=(node "$here/browser.js" --dir "$dir" --profile "$profile" --size 640x360 
 case "$case" in
   scenarios)
     # The start-up screen into the menu, the menu's strip bought and played through the
-    # loading screen, the dog walking in the yard. (Scenarios that tap at pixel positions of
-    # a 1280 x 720 screen are left to the headless suite: this window is smaller.)
+    # loading screen, the menu's Rate and Share buttons with keyboard focus (Tab, Escape,
+    # Enter) in the share dialog and the menu, the dog walking in the yard. (Scenarios that
+    # tap at pixel positions of a 1280 x 720 screen are left to the headless suite: this
+    # window is smaller.)
     exec "${drive[@]}" scenario=startup_fresh_profile scenario=menu_strip_buy_play \
-      scenario=yard_walk "shot=$out/yard.png"
+      scenario=menu_rate_share scenario=yard_walk "shot=$out/yard.png"
     ;;
   reload)
     exec "${drive[@]}" scenario=web_save_coins relaunch scenario=web_coins_kept
