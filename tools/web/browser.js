@@ -13,7 +13,12 @@
 //                    with touch events
 //   fps=SECONDS      count the browser's frames for this long and print the rate
 //   query=K=V&K=V    more URL parameters for the page (quality=low, timing=1, …)
+//   before=EXPR      print a page expression's value (JSON) before the tap below
+//   tap=X,Y          one tap at that pixel (a touch with --touch, else a mouse click)
+//   after=EXPR       print a page expression's value half a second after the tap
 // Options: --size WxH (viewport), --touch (phone: touch emulation, mobile viewport),
+//          --gesture-sound (sound waits for a user gesture, as in a normal browser; by
+//          default the browser may start it without one),
 //          --timeout SECONDS (per visit), --startup-limit MS (fail if the start-up screen
 //          takes longer).
 // Exit status: 0 all visits passed, 1 a visit failed, 2 the browser could not be driven.
@@ -33,12 +38,13 @@ for (let i = 0; i < args.length; ++i) {
   else if (a === '--profile') opt.profile = args[++i];
   else if (a === '--size') opt.size = args[++i].split('x').map(Number);
   else if (a === '--touch') opt.touch = true;
+  else if (a === '--gesture-sound') opt.gestureSound = true;
   else if (a === '--timeout') opt.timeout = Number(args[++i]);
   else if (a === '--startup-limit') opt.startupLimit = Number(args[++i]);
   else if (a.startsWith('scenario=')) visits.push({ scenario: a.slice(9) });
   else if (a === 'play') visits.push({ play: true });
   else if (a === 'relaunch') visits.push({ relaunch: true });
-  else if (/^(shot|scene|wait|stick|fps|query)=/.test(a) && visits.length) {
+  else if (/^(shot|scene|wait|stick|fps|query|before|tap|after)=/.test(a) && visits.length) {
     const k = a.slice(0, a.indexOf('=')), v = a.slice(a.indexOf('=') + 1);
     visits[visits.length - 1][k] = v;
   } else {
@@ -78,7 +84,8 @@ class Browser {
       ...(process.env.QB_CHROMIUM_GL !== undefined ? process.env.QB_CHROMIUM_GL.split(' ').filter(Boolean)
         : ['--use-angle=swiftshader', '--enable-unsafe-swiftshader']),
       '--remote-debugging-pipe', `--user-data-dir=${profile}`, `--window-size=${opt.size[0]},${opt.size[1]}`,
-      '--autoplay-policy=no-user-gesture-required', '--no-first-run', '--no-default-browser-check',
+      ...(opt.gestureSound ? [] : ['--autoplay-policy=no-user-gesture-required']),
+      '--no-first-run', '--no-default-browser-check',
       '--disable-background-timer-throttling', '--disable-renderer-backgrounding', 'about:blank',
     ], { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
     this.proc.stderr.on('data', () => {});
@@ -257,6 +264,26 @@ async function visit(b, base, v, t0) {
       const [dx, dy, s] = v.stick.split(',').map(Number);
       await touchStick(b, dx, dy, s, v.shot ? takeShot : null);
     }
+    const show = async (what, expr) => {
+      const value = await b.eval(`(() => { try { return JSON.stringify(${expr}); } catch (e) { return 'error: ' + e; } })()`);
+      console.log(`${label}: ${what} ${expr} = ${value}`);
+    };
+    if (!failure && v.before) await show('before the tap', v.before);
+    if (!failure && v.tap) {
+      const [x, y] = v.tap.split(',').map(Number);
+      if (opt.touch) {
+        const at = [{ x, y, id: 7, radiusX: 4, radiusY: 4, force: 1 }];
+        await b.page('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: at });
+        await sleep(60);
+        await b.page('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      } else {
+        for (const type of ['mousePressed', 'mouseReleased'])
+          await b.page('Input.dispatchMouseEvent', { type, x, y, button: 'left', clickCount: 1 });
+      }
+      console.log(`${label}: tapped at ${x}, ${y}`);
+      await sleep(500);
+    }
+    if (!failure && v.after) await show('after the tap', v.after);
     if (!failure && v.fps) {
       const cpu0 = processCpu(opt.profile);
       await b.eval('Module.qbFrameStats && Module.qbFrameStats()');

@@ -39,17 +39,27 @@ Module.qbSafeInsets = function () {
 
 // Browsers start sound and full screen only from a user gesture: the first one does both
 // (full screen from a touch only, so a desktop click does not take over the screen).
+// What happened is kept for test drivers: Module.qbAudioResumed (the context's state after
+// the resume), Module.qbFullscreen ('entered', 'refused: …' or 'unavailable').
 function qbGesture(e) {
   var a = Module.SDL2 && Module.SDL2.audioContext;
-  if (a && a.state === 'suspended') a.resume();
+  if (a && a.state === 'suspended') {
+    a.resume().then(function () {
+      Module.qbAudioResumed = a.state;
+      console.log('QB-AUDIO ' + a.state + ' after a ' + e.type);
+    }, function (err) { Module.qbAudioResumed = 'refused: ' + err; });
+  }
   if (e.type === 'touchend' && !Module.qbFullscreenTried) {
     Module.qbFullscreenTried = true;
     var el = document.documentElement;
     if (el.requestFullscreen && !document.fullscreenElement) {
       el.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+        Module.qbFullscreen = 'entered';
         if (screen.orientation && screen.orientation.lock)
           screen.orientation.lock('landscape').catch(function () {});
-      }).catch(function () {});
+      }).catch(function (err) { Module.qbFullscreen = 'refused: ' + err; });
+    } else {
+      Module.qbFullscreen = 'unavailable';
     }
   }
 }
