@@ -16,6 +16,7 @@
 //   before=EXPR      print a page expression's value (JSON) before the tap below
 //   tap=X,Y          one tap at that pixel (a touch with --touch, else a mouse click)
 //   after=EXPR       print a page expression's value half a second after the tap
+//   expect=EXPR      then fail the visit unless that page expression is true
 // Options: --size WxH (viewport), --touch (phone: touch emulation, mobile viewport),
 //          --gesture-sound (sound waits for a user gesture, as in a normal browser; by
 //          default the browser may start it without one),
@@ -44,7 +45,7 @@ for (let i = 0; i < args.length; ++i) {
   else if (a.startsWith('scenario=')) visits.push({ scenario: a.slice(9) });
   else if (a === 'play') visits.push({ play: true });
   else if (a === 'relaunch') visits.push({ relaunch: true });
-  else if (/^(shot|scene|wait|stick|fps|query|before|tap|after)=/.test(a) && visits.length) {
+  else if (/^(shot|scene|wait|stick|fps|query|before|tap|after|expect)=/.test(a) && visits.length) {
     const k = a.slice(0, a.indexOf('=')), v = a.slice(a.indexOf('=') + 1);
     visits[visits.length - 1][k] = v;
   } else {
@@ -284,6 +285,15 @@ async function visit(b, base, v, t0) {
       await sleep(500);
     }
     if (!failure && v.after) await show('after the tap', v.after);
+    if (!failure && v.expect) {
+      let ok = false;
+      for (let i = 0; !ok && i < 40; ++i) { // up to 2 s: a promise may still be settling
+        ok = await b.eval(`(() => { try { return !!(${v.expect}); } catch (e) { return false; } })()`);
+        if (!ok) await sleep(50);
+      }
+      if (!ok) failure = 'expected ' + v.expect;
+      else console.log(`${label}: as expected, ${v.expect}`);
+    }
     if (!failure && v.fps) {
       const cpu0 = processCpu(opt.profile);
       await b.eval('Module.qbFrameStats && Module.qbFrameStats()');

@@ -4,6 +4,8 @@
 #                                        then a yard screenshot that must not be blank
 #   ctest.sh reload WEB_DIR OUT_DIR      coins saved by one visit, found after the browser
 #                                        is closed and started again on the same profile
+#   ctest.sh gesture WEB_DIR OUT_DIR     sound starts on the first tap (not before), and a
+#                                        phone's first touch goes full screen
 # Exit 77 (CTest: skipped, with the reason printed) when no browser build is configured.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -40,6 +42,18 @@ case "$case" in
     ;;
   reload)
     exec "${drive[@]}" scenario=web_save_coins relaunch scenario=web_coins_kept
+    ;;
+  gesture)
+    # As in a normal browser, sound waits for the player: suspended until the first tap,
+    # resumed by it (Module.qbAudioResumed is set only by that resume), with time running on
+    # the sound clock; a phone's first touch also takes the page full screen.
+    audio='Module.SDL2 && Module.SDL2.audioContext'
+    exec node "$here/browser.js" --dir "$dir" --profile "$profile" --size 844x390 --touch \
+      --gesture-sound --timeout 400 \
+      play wait=1 "before=[$audio.state, document.fullscreenElement !== null]" tap=5,200 \
+      "after=[$audio.state, Module.qbFullscreen, document.fullscreenElement !== null]" \
+      "expect=Module.qbAudioResumed === 'running' && $audio.currentTime > 0 && \
+        Module.qbFullscreen === 'entered' && document.fullscreenElement !== null"
     ;;
   *)
     echo "ctest.sh: unknown case $case" >&2
