@@ -70,8 +70,9 @@ EM_JS(char*, qb_gpu_name, (), {
     try {
         var gl = document.createElement('canvas').getContext('webgl2');
         var ext = gl && gl.getExtension('WEBGL_debug_renderer_info');
-        name = ext ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL))
-                   : gl ? String(gl.getParameter(gl.RENDERER)) : "";
+        name = ext  ? String(gl.getParameter(ext.UNMASKED_RENDERER_WEBGL))
+               : gl ? String(gl.getParameter(gl.RENDERER))
+                    : "";
         var lose = gl && gl.getExtension('WEBGL_lose_context');
         if (lose)
             lose.loseContext();
