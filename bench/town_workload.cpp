@@ -79,10 +79,13 @@ public:
 /// Turns its object about the vertical every frame.
 class Spinner : public Component {
 public:
+    void Start() override { t_ = &transform(); }
     void Update() override {
-        Transform& t = transform();
-        t.SetLocalRotation(glm::angleAxis(kNodeTurn, Vec3(0, 1, 0)) * t.localRotation());
+        t_->SetLocalRotation(glm::angleAxis(kNodeTurn, Vec3(0, 1, 0)) * t_->localRotation());
     }
+
+private:
+    Transform* t_ = nullptr;
 };
 
 Vec3 V(const std::array<float, 3>& a) {

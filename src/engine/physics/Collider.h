@@ -45,8 +45,11 @@ public:
     /// Closest point of the shape's bounds to `p` (p itself when inside).
     Vec3 ClosestPointOnBounds(Vec3 p) const;
 
-    /// The shape in the object's own frame; the physics system reads it each step.
+    /// The shape in the object's own frame; the physics system reads it when it changed.
     virtual physics::ShapeDef ShapeDefinition() const = 0;
+    /// True while `applied` still describes this shape: checked every step, so the simple
+    /// shapes compare their fields without building a definition.
+    virtual bool ShapeIs(const physics::ShapeDef& applied) const;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -62,6 +65,7 @@ public:
     Vec3 center{0};
     Vec3 size{1};
     physics::ShapeDef ShapeDefinition() const override;
+    bool ShapeIs(const physics::ShapeDef& applied) const override;
 };
 
 class SphereCollider : public Collider {
@@ -69,6 +73,7 @@ public:
     Vec3 center{0};
     float radius = 0.5f;
     physics::ShapeDef ShapeDefinition() const override;
+    bool ShapeIs(const physics::ShapeDef& applied) const override;
 };
 
 class CapsuleCollider : public Collider {
@@ -78,6 +83,7 @@ public:
     float height = 2.0f; ///< total, caps included
     int direction = 1;   ///< axis: 0 x, 1 y, 2 z
     physics::ShapeDef ShapeDefinition() const override;
+    bool ShapeIs(const physics::ShapeDef& applied) const override;
 };
 
 /// A triangle mesh; static ground and ramps. On a moving body it acts as its convex hull.

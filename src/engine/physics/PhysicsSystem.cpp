@@ -19,11 +19,6 @@ QB_ENGINE_SYSTEM(PhysicsSystem, 100);
 
 namespace {
 
-bool SameShape(const physics::ShapeDef& a, const physics::ShapeDef& b) {
-    return a.type == b.type && a.centre == b.centre && a.size == b.size && a.radius == b.radius &&
-           a.height == b.height && a.direction == b.direction && a.mesh == b.mesh;
-}
-
 Vec3 FactorsFor(int bits, int first) {
     return Vec3((bits & (first << 0)) ? 0.0f : 1.0f, (bits & (first << 1)) ? 0.0f : 1.0f,
                 (bits & (first << 2)) ? 0.0f : 1.0f);
@@ -257,7 +252,6 @@ void PhysicsSystem::SyncBody(Rigidbody& b) {
 
 void PhysicsSystem::SyncCollider(physics::Handle h, ColliderSlot& s) {
     Collider& c = *s.collider;
-    physics::ShapeDef shape = c.ShapeDefinition();
     unsigned v = c.transform().version();
     bool moved = v != s.version;
     if (moved) {
@@ -271,8 +265,8 @@ void PhysicsSystem::SyncCollider(physics::Handle h, ColliderSlot& s) {
         Vec3 scale = c.transform().lossyScale();
         if (scale != s.scale) {
             s.scale = scale;
-            s.shape = shape;
-            world_.SetColliderShape(h, shape, scale);
+            s.shape = c.ShapeDefinition();
+            world_.SetColliderShape(h, s.shape, scale);
         }
         if (!onBodyObject) {
             Vec3 p;
@@ -282,7 +276,8 @@ void PhysicsSystem::SyncCollider(physics::Handle h, ColliderSlot& s) {
         }
         s.version = v;
     }
-    if (!SameShape(shape, s.shape)) {
+    if (!c.ShapeIs(s.shape)) {
+        physics::ShapeDef shape = c.ShapeDefinition();
         world_.SetColliderShape(h, shape, s.scale);
         s.shape = std::move(shape);
     }
@@ -339,11 +334,10 @@ void PhysicsSystem::OnFixedStep(float dt) {
     // Dynamic bodies drive their objects.
     for (auto& r : bodies_) {
         Rigidbody* b = r.Get();
-        if (!b || b->isKinematic || world_.IsSleeping(b->handle_))
-            continue;
         Vec3 p;
         Quat q;
-        world_.GetBodyPose(b->handle_, p, q);
+        if (!b || b->isKinematic || !world_.GetAwakeBodyPose(b->handle_, p, q))
+            continue;
         b->transform().SetPositionAndRotation(p, q);
         b->writtenVersion_ = b->transform().version();
     }

@@ -535,6 +535,19 @@ void PhysicsWorld::GetBodyPose(Handle hHandle, Vec3& p, Quat& q) const {
     q = FromBt(t.getRotation());
 }
 
+bool PhysicsWorld::GetAwakeBodyPose(Handle hHandle, Vec3& p, Quat& q) const {
+    const Slot h = impl_->BodySlot(hHandle, "GetAwakeBodyPose");
+    if (h == kNoSlot)
+        return false;
+    const BodyRec& b = impl_->bodies[size_t(h)];
+    if (!b.kinematic && !b.rb->isActive())
+        return false;
+    const btTransform& t = b.rb->getWorldTransform();
+    p = FromBt(t.getOrigin());
+    q = FromBt(t.getRotation());
+    return true;
+}
+
 Vec3 PhysicsWorld::Velocity(Handle hHandle) const {
     const Slot h = impl_->BodySlot(hHandle, "Velocity");
     if (h == kNoSlot)

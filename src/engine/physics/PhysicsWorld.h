@@ -146,6 +146,9 @@ public:
     /// Kinematic bodies: the pose to reach by the end of the next step (velocity follows).
     void MoveKinematic(Handle body, Vec3 position, Quat rotation);
     void GetBodyPose(Handle body, Vec3& position, Quat& rotation) const;
+    /// The pose, unless the body sleeps (then false and nothing is written): one look-up
+    /// for the per-step write-back of moving bodies.
+    bool GetAwakeBodyPose(Handle body, Vec3& position, Quat& rotation) const;
     Vec3 Velocity(Handle body) const;
     void SetVelocity(Handle body, Vec3 v);
     Vec3 AngularVelocity(Handle body) const;

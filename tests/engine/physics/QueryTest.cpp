@@ -3,6 +3,7 @@
 #include "engine/physics/ConfigurableJoint.h"
 
 #include <cmath>
+#include <functional>
 
 namespace qb::test {
 
@@ -113,6 +114,69 @@ TEST_F(QueryTest, CapsuleShapeChangesAtRunTime) {
     Steps(1);
     EXPECT_NEAR(cap->bounds().extents.z, 0.8f, 1e-3f);
     EXPECT_NEAR(cap->bounds().extents.y, 0.3f, 1e-3f);
+}
+
+// Every field of the simple shapes is noticed by the next step (each shape checks its own
+// fields against what the world has).
+TEST_F(QueryTest, EveryShapeFieldChangesAtRunTime) {
+    struct Case {
+        const char* what;
+        std::function<Collider*(GameObject*)> make;
+        std::function<void(Collider*)> change;
+        Vec3 centre, extents; // bounds after the change
+    };
+    const std::vector<Case> cases = {
+        {"box size",
+         [](GameObject* g) { return g->AddComponent<BoxCollider>(); },
+         [](Collider* c) {
+             static_cast<BoxCollider*>(c)->size = {2, 4, 6};
+         },
+         {0, 0, 0},
+         {1, 2, 3}},
+        {"box centre",
+         [](GameObject* g) { return g->AddComponent<BoxCollider>(); },
+         [](Collider* c) {
+             static_cast<BoxCollider*>(c)->center = {0, 2, 0};
+         },
+         {0, 2, 0},
+         {0.5f, 0.5f, 0.5f}},
+        {"sphere radius",
+         [](GameObject* g) { return g->AddComponent<SphereCollider>(); },
+         [](Collider* c) { static_cast<SphereCollider*>(c)->radius = 2; },
+         {0, 0, 0},
+         {2, 2, 2}},
+        {"sphere centre",
+         [](GameObject* g) { return g->AddComponent<SphereCollider>(); },
+         [](Collider* c) {
+             static_cast<SphereCollider*>(c)->center = {1, 0, 0};
+         },
+         {1, 0, 0},
+         {0.5f, 0.5f, 0.5f}},
+        {"capsule radius",
+         [](GameObject* g) { return g->AddComponent<CapsuleCollider>(); },
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->radius = 0.8f; },
+         {0, 0, 0},
+         {0.8f, 1.0f, 0.8f}},
+        {"capsule height",
+         [](GameObject* g) { return g->AddComponent<CapsuleCollider>(); },
+         [](Collider* c) { static_cast<CapsuleCollider*>(c)->height = 4; },
+         {0, 0, 0},
+         {0.5f, 2.0f, 0.5f}},
+    };
+    for (const Case& k : cases) {
+        GameObject* go = Make(k.what);
+        Collider* c = k.make(go);
+        Steps(1);
+        k.change(c);
+        Steps(1);
+        const Bounds b = c->bounds();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(b.center[i], k.centre[i], 0.05f) << k.what;
+            EXPECT_NEAR(b.extents[i], k.extents[i], 0.05f) << k.what;
+        }
+        Destroy(go);
+        Frames(1);
+    }
 }
 
 TEST_F(QueryTest, JointConnectsAndDisconnects) {
