@@ -9,6 +9,7 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
   python3 clang libclang-rt-14-dev
+  valgrind
 )
 # --web: also what the browser build and its tests need (tools/web.sh).
 if [ "${1:-}" = "--web" ]; then
