@@ -101,6 +101,7 @@ struct BodyRec {
     std::vector<Slot> solids; // child order of the compound
     bool inWorld = false;
     btVector3 preStepVelocity{0, 0, 0};
+    bool asleepBefore = false; // not active when the step began
 };
 
 struct JointRec {
@@ -131,6 +132,25 @@ struct PhysicsWorld::Impl {
         bool operator<(const Tracked& o) const { return key < o.key; }
     };
     std::vector<Tracked> previous, current;
+    // Anything that adds, removes, moves or refilters a collision object counts here. A step
+    // with none since the last one carries the pairs of two objects that slept through the
+    // whole step as they were: Bullet did not look at those pairs, so nothing changed.
+    uint64_t changes = 0, changesAtLastStep = ~uint64_t(0);
+    /// Slept through the last step: a body asleep before and after it, or a static object
+    /// of its own (a trigger riding on a body moves every step).
+    bool Frozen(const btCollisionObject* o) const {
+        if (!o || o->isActive())
+            return false;
+        if (o->getUserIndex2() == kKindCollider)
+            return colliders[size_t(o->getUserIndex())].body == kNoSlot;
+        return bodies[size_t(o->getUserIndex())].asleepBefore;
+    }
+    const btCollisionObject* ObjectOf(Slot c) const {
+        const ColliderRec& r = colliders[size_t(c)];
+        if (r.object && r.inWorld)
+            return r.object.get();
+        return r.body == kNoSlot ? nullptr : bodies[size_t(r.body)].rb.get();
+    }
     struct RawPoint {
         uint64_t key;
         bool trigger;
@@ -335,6 +355,7 @@ Vec3 PhysicsWorld::gravity() const {
 }
 
 void PhysicsWorld::SetCollisionMatrix(const std::array<uint32_t, 32>& rows) {
+    ++impl_->changes;
     impl_->matrix = rows;
     for (Slot h = 0; h < Slot(impl_->colliders.size()); ++h)
         if (impl_->colliders[h].inWorld) {
@@ -353,6 +374,7 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 // --- Bodies -----------------------------------------------------------------------------
 
 Handle PhysicsWorld::CreateBody(const BodyDef& def) {
+    ++impl_->changes;
     Impl& I = *impl_;
     Slot h;
     if (!I.freeBodies.empty()) {
@@ -386,6 +408,7 @@ Handle PhysicsWorld::CreateBody(const BodyDef& def) {
 }
 
 void PhysicsWorld::DestroyBody(Handle hHandle) {
+    ++impl_->changes;
     const Slot h = impl_->BodySlot(hHandle, "DestroyBody");
     if (h == kNoSlot)
         return;
@@ -495,6 +518,7 @@ void PhysicsWorld::Impl::RebuildBody(Slot h) {
 }
 
 void PhysicsWorld::SetBodyPose(Handle hHandle, Vec3 p, Quat q) {
+    ++impl_->changes;
     const Slot h = impl_->BodySlot(hHandle, "SetBodyPose");
     if (h == kNoSlot)
         return;
@@ -509,6 +533,7 @@ void PhysicsWorld::SetBodyPose(Handle hHandle, Vec3 p, Quat q) {
 }
 
 void PhysicsWorld::MoveKinematic(Handle hHandle, Vec3 p, Quat q) {
+    ++impl_->changes;
     const Slot h = impl_->BodySlot(hHandle, "MoveKinematic");
     if (h == kNoSlot)
         return;
@@ -595,6 +620,7 @@ float PhysicsWorld::Mass(Handle hHandle) const {
 }
 
 void PhysicsWorld::SetMass(Handle hHandle, float m) {
+    ++impl_->changes;
     const Slot h = impl_->BodySlot(hHandle, "SetMass");
     if (h == kNoSlot)
         return;
@@ -610,6 +636,7 @@ bool PhysicsWorld::IsKinematic(Handle hHandle) const {
 }
 
 void PhysicsWorld::SetKinematic(Handle hHandle, bool on) {
+    ++impl_->changes;
     const Slot h = impl_->BodySlot(hHandle, "SetKinematic");
     if (h == kNoSlot)
         return;
@@ -655,6 +682,7 @@ void PhysicsWorld::SetDrag(Handle hHandle, float drag, float angularDrag) {
 }
 
 void PhysicsWorld::SetFactors(Handle hHandle, Vec3 lin, Vec3 ang) {
+    ++impl_->changes;
     const Slot h = impl_->BodySlot(hHandle, "SetFactors");
     if (h == kNoSlot)
         return;
@@ -690,6 +718,7 @@ void PhysicsWorld::WakeUp(Handle hHandle) {
 }
 
 void PhysicsWorld::Sleep(Handle hHandle) {
+    ++impl_->changes;
     const Slot h = impl_->BodySlot(hHandle, "Sleep");
     if (h == kNoSlot)
         return;
@@ -834,6 +863,7 @@ void PhysicsWorld::Impl::RemoveOwnObject(Slot h) {
 
 Handle PhysicsWorld::CreateCollider(const ShapeDef& shape, Handle bodyHandle, Vec3 position,
                                     Quat rotation, Vec3 scale, int layer, bool isTrigger) {
+    ++impl_->changes;
     const Slot body = bodyHandle ? impl_->BodySlot(bodyHandle, "CreateCollider") : kNoSlot;
     if (bodyHandle && body == kNoSlot)
         return {};
@@ -866,6 +896,7 @@ Handle PhysicsWorld::CreateCollider(const ShapeDef& shape, Handle bodyHandle, Ve
 }
 
 void PhysicsWorld::DestroyCollider(Handle hHandle) {
+    ++impl_->changes;
     const Slot h = impl_->ColliderSlot(hHandle, "DestroyCollider");
     if (h == kNoSlot)
         return;
@@ -877,6 +908,7 @@ void PhysicsWorld::DestroyCollider(Handle hHandle) {
 }
 
 void PhysicsWorld::SetColliderShape(Handle hHandle, const ShapeDef& shape, Vec3 scale) {
+    ++impl_->changes;
     const Slot h = impl_->ColliderSlot(hHandle, "SetColliderShape");
     if (h == kNoSlot)
         return;
@@ -895,6 +927,7 @@ void PhysicsWorld::SetColliderShape(Handle hHandle, const ShapeDef& shape, Vec3 
 }
 
 void PhysicsWorld::SetColliderPose(Handle hHandle, Vec3 p, Quat q) {
+    ++impl_->changes;
     const Slot h = impl_->ColliderSlot(hHandle, "SetColliderPose");
     if (h == kNoSlot)
         return;
@@ -913,6 +946,7 @@ void PhysicsWorld::SetColliderPose(Handle hHandle, Vec3 p, Quat q) {
 }
 
 void PhysicsWorld::SetColliderLayer(Handle hHandle, int layer) {
+    ++impl_->changes;
     const Slot h = impl_->ColliderSlot(hHandle, "SetColliderLayer");
     if (h == kNoSlot)
         return;
@@ -930,6 +964,7 @@ void PhysicsWorld::SetColliderLayer(Handle hHandle, int layer) {
 }
 
 void PhysicsWorld::SetColliderTrigger(Handle hHandle, bool on) {
+    ++impl_->changes;
     const Slot h = impl_->ColliderSlot(hHandle, "SetColliderTrigger");
     if (h == kNoSlot)
         return;
@@ -944,6 +979,7 @@ void PhysicsWorld::SetColliderTrigger(Handle hHandle, bool on) {
 }
 
 void PhysicsWorld::SetColliderEnabled(Handle hHandle, bool on) {
+    ++impl_->changes;
     const Slot h = impl_->ColliderSlot(hHandle, "SetColliderEnabled");
     if (h == kNoSlot)
         return;
@@ -1065,8 +1101,12 @@ void PhysicsWorld::Step(float dt) {
                 b.rb->setDamping(DampingFor(b.drag, dt), DampingFor(b.angularDrag, dt));
     }
     for (BodyRec& b : I.bodies)
-        if (b.alive)
+        if (b.alive) {
             b.preStepVelocity = b.rb->getLinearVelocity();
+            b.asleepBefore = !b.rb->isActive();
+        }
+    const bool carryFrozen = I.changes == I.changesAtLastStep;
+    I.changesAtLastStep = I.changes;
     // Triggers on bodies follow them.
     for (Slot h : I.riders)
         I.PlaceOwnObject(h);
@@ -1087,6 +1127,8 @@ void PhysicsWorld::Step(float dt) {
             continue;
         float touch = trig ? kTriggerTouch : kSolidKeep;
         bool asleep = !o0->isActive() && !o1->isActive();
+        if (asleep && carryFrozen && I.Frozen(o0) && I.Frozen(o1))
+            continue; // its tracked state is carried over below
         for (int k = 0; k < man->getNumContacts(); ++k) {
             const btManifoldPoint& pt = man->getContactPoint(k);
             if (pt.getDistance() > touch)
@@ -1155,6 +1197,14 @@ void PhysicsWorld::Step(float dt) {
             const ColliderRec& cb = I.colliders[Slot(t.key & 0xFFFFFFFFu)];
             bool present = ca.alive && cb.alive && !ca.zombie && !cb.zombie && ca.enabled &&
                            cb.enabled && ca.trigger == t.trigger && cb.trigger == t.trigger;
+            const bool same = ca.alive && cb.alive && !ca.zombie && !cb.zombie && ca.enabled &&
+                              cb.enabled && (ca.trigger || cb.trigger) == t.trigger;
+            if (carryFrozen && same && !t.missed && I.Frozen(I.ObjectOf(Slot(t.key >> 32))) &&
+                I.Frozen(I.ObjectOf(Slot(t.key & 0xFFFFFFFFu)))) {
+                I.current.push_back(t); // unchanged: both slept through the step
+                ++prev;
+                continue;
+            }
             if (!t.trigger && !t.missed && present)
                 I.current.push_back({t.key, false, true});
             else
@@ -1401,6 +1451,7 @@ void PhysicsWorld::OverlapCapsule(Vec3 p0, Vec3 p1, float radius, uint32_t layer
 // --- Joints ---------------------------------------------------------------------------
 
 Handle PhysicsWorld::CreateJoint(Handle aHandle, Handle bHandle, const JointDef& def) {
+    ++impl_->changes;
     const Slot a = impl_->BodySlot(aHandle, "CreateJoint");
     const Slot b = bHandle ? impl_->BodySlot(bHandle, "CreateJoint") : kNoSlot;
     if (a == kNoSlot || (bHandle && b == kNoSlot))
@@ -1456,6 +1507,7 @@ Handle PhysicsWorld::CreateJoint(Handle aHandle, Handle bHandle, const JointDef&
 }
 
 void PhysicsWorld::DestroyJoint(Handle hHandle) {
+    ++impl_->changes;
     const Slot h = impl_->JointSlot(hHandle, "DestroyJoint");
     if (h == kNoSlot)
         return;
