@@ -48,7 +48,8 @@ def part(name, kind, pos, size, material, rot=None, segments=None, scale=None):
 
 
 # ---- Fire hydrant ---------------------------------------------------------------------------
-# The object's origin is the middle of its 0.8 m height (the park stands it at y 0.4).
+# The object's origin is its foot, so a scene stands it on the ground at the ground's height
+# (it used to be the middle of its 0.8 m height; the park's hydrant is moved down to match).
 
 RED = {"color": "#d8322a", "glossiness": 0.45}
 DARK_RED = {"color": "#a8221d", "glossiness": 0.4}
@@ -57,7 +58,7 @@ BRASS = {"color": "#c99a3c", "glossiness": 0.6}
 
 
 def hydrant():
-    b = -0.4  # ground
+    b = 0.0  # ground
     parts = [
         part("Flange", "cylinder", (0, b + 0.03, 0), (0.48, 0.06, 0.48), DARK_RED, segments=12),
         part("Bolts", "cylinder", (0, b + 0.07, 0), (0.42, 0.03, 0.42), STEEL, segments=12),
@@ -157,6 +158,16 @@ def lamp():
     ]
 
 
+def hydrant_foot(obj):
+    """Collider and water jet measured from the foot."""
+    for c in obj["components"]:
+        if c.get("type") == "BoxCollider":
+            c["center"] = [0, 0.4, 0]
+    for c in obj.get("children", []):
+        if c.get("name") == "Water":
+            c["position"] = [0, 0.5, 0.35]
+
+
 def lamp_head(head):
     """The glass: a hexagonal prism that glows (unlit), in place of the old ball."""
     head["position"] = [0, GLASS_Y, 0]
@@ -167,7 +178,7 @@ def lamp_head(head):
 
 # ---- Writing the templates ------------------------------------------------------------------
 
-def restyle(name, parts, keep_root_mesh=False, edit=None):
+def restyle(name, parts, keep_root_mesh=False, edit=None, whole=None):
     path = os.path.join(ITEMS, name + ".json")
     with open(path) as f:
         data = json.load(f)
@@ -182,6 +193,8 @@ def restyle(name, parts, keep_root_mesh=False, edit=None):
         if edit and c.get("name") in edit:
             edit[c["name"]](c)
     obj["children"] = parts + kept
+    if whole:
+        whole(obj)
     with open(path, "w") as f:
         json.dump(data, f, indent=1)
         f.write("\n")
@@ -244,6 +257,9 @@ def minimap():
                     "sizeDelta": [0, 0]},
                    {"type": "Text", "text": "Park", "fontSize": 17, "alignment": 4,
                     "color": INK, "raycastTarget": False}]}])
+    for o in scene["objects"]:
+        if o.get("template") == "Items/FireHydrant":
+            o["position"][1] = 0
     at = kids.index(radar)
     canvas["children"] = kids[:at] + [rim, ring] + [radar] + [plate] + kids[at + 1:]
     with open(PARK, "w") as f:
@@ -252,7 +268,7 @@ def minimap():
 
 
 def main():
-    n = restyle("FireHydrant", hydrant())
+    n = restyle("FireHydrant", hydrant(), whole=hydrant_foot)
     n += restyle("Crate", crate())
     n += restyle("LampPost", lamp(), edit={"Head": lamp_head})
     minimap()
