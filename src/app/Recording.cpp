@@ -200,31 +200,42 @@ void SessionRecorder::OnScriptLine(const std::string& line) {
     }
     if (stopped_)
         return;
-    uint64_t frame = uint64_t(engine_.time().frameCount);
-    if (a[0] == "tick") {
-        // `tick` ran its frames before it is reported: it belongs where they began.
-        int count = 1;
-        if (a.size() >= 3)
-            ParseNumber(a[2], count);
-        frame -= std::min<uint64_t>(frame, uint64_t(std::max(count, 0)));
-    }
+    // Reported as it ran, before the frames it asked for (a `tick`'s too).
+    const uint64_t frame = uint64_t(engine_.time().frameCount);
     const bool kept = a[0] == "scene" || a[0] == "clock" || a[0] == "tick" ||
                       a[0] == "screen-size" || (a[0] == "set" && a.size() > 1 && a[1] == "prefs");
+    // `scene` runs one frame for the switch, `tick` its frames: their replay runs them too.
+    uint64_t runs = 0;
+    if (a[0] == "scene") {
+        runs = 1;
+    } else if (a[0] == "tick") {
+        int count = 1;
+        if (a.size() >= 3 && !ParseNumber(std::string_view(a[2]), count))
+            count = 0;
+        runs = uint64_t(std::max(count, 0));
+    }
+    auto* input = engine_.GetSystem<InputSystem>();
     if (kept)
-        scripted_.push_back({frame, line});
+        scripted_.push_back({frame, line, runs, input ? input->recorded().size() : 0});
 }
 
 bool SessionRecorder::Write(std::string& error) {
-    std::vector<Line> lines = scripted_;
+    // Script lines and inputs in the order they happened in: each kept script line goes
+    // after the inputs that were recorded before it.
+    std::vector<Line> lines;
+    size_t next = 0;
+    auto scriptedUpTo = [&](size_t inputs) {
+        while (next < scripted_.size() && scripted_[next].inputsBefore <= inputs)
+            lines.push_back(scripted_[next++]);
+    };
     if (auto* input = engine_.GetSystem<InputSystem>())
-        for (const auto& r : input->recorded())
-            lines.push_back({r.frame, r.line});
+        for (size_t i = 0; i < input->recorded().size(); ++i) {
+            scriptedUpTo(i);
+            lines.push_back({input->recorded()[i].frame, input->recorded()[i].line});
+        }
+    scriptedUpTo(SIZE_MAX);
     for (Line& l : lines)
         l.frame = l.frame > startFrame_ ? l.frame - startFrame_ : 0;
-    // Script lines and inputs of one frame keep the order they happened in: a script's
-    // lines come first (the recorded inputs of a script were fed by the lines after them).
-    std::stable_sort(lines.begin(), lines.end(),
-                     [](const Line& x, const Line& y) { return x.frame < y.frame; });
 
     std::ofstream f(path_, std::ios::trunc);
     if (!f) {
@@ -241,7 +252,7 @@ bool SessionRecorder::Write(std::string& error) {
     for (const Line& l : lines) {
         if (l.frame > frame)
             f << "frames " << (l.frame - frame) << "\n";
-        frame = std::max(frame, l.frame);
+        frame = std::max(frame, l.frame) + l.runs;
         f << l.text << "\n";
     }
     const uint64_t now = stopped_ ? endFrame_ : uint64_t(engine_.time().frameCount);
@@ -373,8 +384,9 @@ bool TickCommand(ScriptContext& ctx, const ScriptArgs& a) {
         return false;
     if (seconds < 0 || seconds > 10 || count < 0 || count > 100000)
         return r.Bad("a frame lasts 0 to 10 seconds, at most 100000 of them");
-    for (int i = 0; i < count; ++i)
-        ctx.engine.Tick(seconds);
+    // The driver runs them (and counts them, as it counts `frames`).
+    ctx.engine.StepNextFramesBy(seconds, count);
+    ctx.framesToRun = count;
     return true;
 }
 

@@ -54,6 +54,8 @@ private:
     struct Line {
         uint64_t frame;
         std::string text;
+        uint64_t runs = 0;       ///< frames the line runs by itself (a script's `scene`, `tick`)
+        size_t inputsBefore = 0; ///< a script line: the inputs recorded before it
     };
     Engine& engine_;
     std::string path_;

@@ -98,6 +98,11 @@ void Engine::StartOver() {
 }
 
 void Engine::StepFrame() {
+    if (stepLengthFrames_ > 0) {
+        --stepLengthFrames_;
+        Tick(stepLength_);
+        return;
+    }
     Tick(FrameInterval());
 }
 

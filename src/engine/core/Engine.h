@@ -108,8 +108,15 @@ public:
     // --- Frame loop ------------------------------------------------------------------
     /// Runs one frame that lasted `realSeconds`.
     void Tick(float realSeconds);
-    /// Runs one frame at the target frame rate (1/30 s by default).
+    /// Runs one frame at the target frame rate (1/30 s by default), or of the length
+    /// StepNextFramesBy asked for.
     void StepFrame();
+    /// The next `frames` StepFrame calls each last `seconds` (scripts simulating an uneven
+    /// frame rate, as a window's frames are).
+    void StepNextFramesBy(float seconds, int frames) {
+        stepLength_ = seconds;
+        stepLengthFrames_ = frames;
+    }
     /// Runs frames at the target frame rate until `seconds` of real time have passed.
     void Advance(float seconds);
     float FrameInterval() const;
@@ -257,6 +264,8 @@ private:
     // still read their name and layer.
     std::vector<std::shared_ptr<Object>> graveyard_, graveyardOld_;
     double accumulator_ = 0;
+    float stepLength_ = 0;
+    int stepLengthFrames_ = 0;
 };
 
 // ---- Static facades over the current engine ------------------------------------------------
