@@ -40,8 +40,9 @@ TEST_F(FrameStatsTest, TheSlowestFrameIsReportedWithWhatRanInIt) {
         if (i == 5) {
             stats.BeginFrame();
             {
+                // Long enough that no ordinary frame of a loaded machine beats it.
                 FrameStats::Span span("navigation bake");
-                std::this_thread::sleep_for(std::chrono::milliseconds(30));
+                std::this_thread::sleep_for(std::chrono::milliseconds(150));
             }
             stats.EndFrame();
         } else {
@@ -49,7 +50,7 @@ TEST_F(FrameStatsTest, TheSlowestFrameIsReportedWithWhatRanInIt) {
         }
     }
     EXPECT_EQ(stats.Frames().count, 8u);
-    EXPECT_GE(stats.Frames().max, 30.0);
+    EXPECT_GE(stats.Frames().max, 150.0);
     EXPECT_EQ(stats.Kind("navigation bake").count, 1u);
     EXPECT_EQ(stats.Recent().size(), 8u);
     const std::string report = stats.Report();
