@@ -118,12 +118,19 @@ void SessionRecorder::OnGameStart(const std::string& scene) {
     if (!engine_.application().clockPinned)
         Application::PinLocalClock(t);
     header_.push_back("clock " + ClockText(t, ' '));
+    // A scene named on the command line loads before the first frame; its replay empties
+    // what its own start loaded and loads the scene the same way (no frame in between).
+    if (!scene.empty())
+        header_.push_back("start-over");
     header_.push_back(ScreenLine(engine_.screen()));
     for (const SettingsStore::Entry& e : engine_.settings().Entries())
         header_.push_back("set prefs " + e.kind + " " + ScriptQuote(e.key) + " " +
                           (e.kind == "string" ? ScriptQuote(e.value) : e.value));
-    if (!scene.empty())
-        header_.push_back("scene " + scene);
+    if (!scene.empty()) {
+        engine_.random().Seed(seed_);
+        header_.push_back("start-over-in " + scene + " seed=" + std::to_string(seed_) + " clock=" +
+                          ClockText(t, 'T') + " " + ClockStateText(engine_.clockState()));
+    }
     startFrame_ = uint64_t(engine_.time().frameCount);
     if (auto* input = engine_.GetSystem<InputSystem>())
         input->StartRecording();
