@@ -17,10 +17,11 @@ names=("$@")
 if [ ${#names[@]} -eq 0 ]; then
   for f in tools/screenshots/*.scn; do names+=("$(basename "$f" .scn)"); done
 fi
-# One shot, written beside its old picture and moved over it only when the run passes.
+# One shot, written beside its old picture (on fresh settings, as the shot.* tests run: never
+# the developer's own profile) and moved over it only when the run passes.
 shot() {
   local name=$1 new="docs/.$1.new.png"
-  if SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/land/src/app/quillbark \
+  if SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy build/land/src/app/quillbark --prefs memory \
       --scenario "tools/screenshots/$name.scn" --screenshot "$new" 2>"$new.log"; then
     mv "$new" "docs/$name.png"
     echo "docs/$name.png"

@@ -32,6 +32,9 @@ enum RigidbodyConstraints : int {
 
 class Rigidbody : public Component {
 public:
+    /// One body moves an object (a second would fight the first over its transform).
+    static constexpr bool kOnePerObject = true;
+
     // --- Settings (reflected) ------------------------------------------------------
     float mass = 1.0f;         ///< kilograms
     float drag = 0.0f;         ///< linear drag: v ← v / (1 + drag·dt) each step
