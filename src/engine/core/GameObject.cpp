@@ -61,13 +61,12 @@ Component* GameObject::AddComponent(std::shared_ptr<Component> c, const TypeInfo
     return c.get();
 }
 
-void GameObject::ReportSecondComponent(const Component& existing,
-                                       const std::source_location& caller) {
+void GameObject::ReportSecondComponent(const Component& existing, const CallSite& caller) {
     const std::string type = existing.type() ? existing.type()->name : typeid(existing).name();
     const std::string condition = "'" + name_ + "' has no " + type + " yet";
     const std::string fix = type + " allows one per object: reach the one there with GetComponent, "
                                    "or add the second to a child object";
-    AssertFailed(condition.c_str(), fix.c_str(), caller.file_name(), int(caller.line()));
+    AssertFailed(condition.c_str(), fix.c_str(), caller.file, caller.line);
 }
 
 Component* GameObject::GetComponentByName(std::string_view typeName) const {

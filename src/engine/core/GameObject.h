@@ -4,11 +4,11 @@
 // Objects are created through the Engine (or Instantiate from a template) and belong
 // to one scene; children always live in their parent's scene. Destroy is deferred to
 // the end of the frame. activeInHierarchy is activeSelf of the object and all parents.
+#include "engine/core/CallSite.h"
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
 #include <memory>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -46,8 +46,7 @@ public:
     /// Adds a component of type T. Awake/OnEnable run now if the object is active.
     /// For a one-per-object class (OnePerObjectOf<T>) that the object already has, this is a
     /// programmer error reported at the caller's line; the one already there is returned.
-    template <class T>
-    T* AddComponent(std::source_location caller = std::source_location::current());
+    template <class T> T* AddComponent(CallSite caller = CallSite::Current());
     /// Adds a component created elsewhere (the content loader); same callbacks.
     Component* AddComponent(std::shared_ptr<Component> c, const TypeInfo* type, uint32_t flags);
     template <class T> T* GetComponent() const;
@@ -61,7 +60,7 @@ public:
 
     // --- Engine internals -------------------------------------------------------------
     /// The programmer error of AddComponent adding a second one-per-object component.
-    void ReportSecondComponent(const Component& existing, const std::source_location& caller);
+    void ReportSecondComponent(const Component& existing, const CallSite& caller);
     /// Index among the roots of its scene (roots only).
     int RootIndex() const;
     void BeforeReparent(GameObject* newParent);
@@ -89,7 +88,7 @@ private:
 
 // ---- Template implementations ---------------------------------------------------------
 
-template <class T> T* GameObject::AddComponent(std::source_location caller) {
+template <class T> T* GameObject::AddComponent(CallSite caller) {
     static_assert(std::is_base_of_v<Component, T>,
                   "AddComponent<T>: T must derive from qb::Component");
     if constexpr (OnePerObjectOf<T>())
