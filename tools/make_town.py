@@ -18,6 +18,8 @@ import math
 import os
 import random
 
+from scene_parts import water_effects
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content")
 MAT = "Art/Town/"
 
@@ -245,24 +247,6 @@ LAKE_W, LAKE_D = 22.0, 16.0   # inner size (x, z)
 WATER_Y = 0.3                 # the water's surface
 RIM_H = 0.5
 GAP = 1.2                     # openings in the rim: the dog wades in, the boat stays in
-
-
-def water_effects():
-    """The splash (droplets and its sound) and the rings a swimmer leaves on the water."""
-    return [
-        {"name": "Splash", "components": [
-            {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "duration": 0.1,
-             "rateOverTime": 0, "burstCount": 70, "startLifetime": 0.6, "lifetimeVariation": 0.3,
-             "startSpeed": 2.8, "speedVariation": 0.4, "startSize": 0.16, "endSize": 0.07,
-             "gravityModifier": 1, "spreadAngle": 26, "shapeRadius": 0.25,
-             "startColor": "#f4fbfff0", "endColor": "#dff0ff30", "maxParticles": 140},
-            {"type": "AudioSource", "clip": "Audio/Splash", "playOnAwake": False}]},
-        {"name": "Ripples", "components": [
-            {"type": "ParticleSystem", "playOnAwake": False, "looping": False, "rateOverTime": 0,
-             "flatRings": True, "startLifetime": 1.7, "lifetimeVariation": 0, "startSpeed": 0,
-             "startSize": 0.5, "endSize": 2.2, "startColor": "#ffffffb0", "endColor": "#ffffff00",
-             "maxParticles": 40}]},
-    ]
 
 
 def lake():
