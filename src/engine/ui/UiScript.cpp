@@ -89,18 +89,11 @@ QB_SCRIPT_EXPECT(inside, [](ScriptContext& ctx, const ScriptArgs& a) {
     constexpr float slack = 0.5f;
     int checked = 0;
     std::string outside;
-    std::vector<Transform*> todo{&root->transform()};
-    while (!todo.empty()) {
-        Transform* t = todo.back();
-        todo.pop_back();
-        GameObject& go = t->gameObject();
-        if (!go.activeInHierarchy())
-            continue;
-        for (Transform* c : t->children())
-            todo.push_back(c);
-        auto* sel = go.GetComponent<Selectable>();
+    // Every control showing under the path (inactive branches are skipped).
+    for (Selectable* sel : root->GetComponentsInChildren<Selectable>()) {
+        GameObject& go = sel->gameObject();
         auto* rt = go.GetComponent<RectTransform>();
-        if (!sel || !rt || !sel->enabled())
+        if (!rt || !sel->enabled())
             continue;
         ++checked;
         const Rect r = rt->screenRect();
