@@ -37,6 +37,8 @@ struct DesktopOptions {
     int shadowTaps = 16;
     float renderScale = 1.0f;
     bool cheapFragments = false;
+    /// Frames the shadow map may be kept while its casters move (render::RenderSettings).
+    int shadowRefresh = 1;
     /// Times each drawing pass (waiting for the GPU after each) and logs the means every
     /// 120 frames: for profiling, it slows the frame.
     bool timePasses = false;

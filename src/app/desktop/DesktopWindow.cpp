@@ -107,6 +107,7 @@ bool Session::Open() {
     settings.shadowTaps = options_.shadowTaps;
     settings.renderScale = options_.renderScale;
     settings.cheapFragments = options_.cheapFragments;
+    settings.shadowRefresh = options_.shadowRefresh;
     settings.timePasses = options_.timePasses;
     if (!scene_->Init(error, settings) || !ui_->Init(error)) {
         Log::Error("Desktop: the renderer could not start: " + error);

@@ -37,13 +37,15 @@ struct Quality {
     float renderScale = 1.0f;
     bool cheapFragments = false;
     float roundDetail = 1.0f;
+    int shadowRefresh = 1;
     bool timePasses = false;
 };
 
 /// The drawing quality: the low tier on a GL that rasterises on the CPU (a phone without
 /// WebGL hardware, a headless browser), the desktop's look otherwise. ?quality=low|high
 /// chooses; ?shadowtaps=, ?shadowmap=, ?scale= (percent), ?cheap=0|1, ?detail= (percent of
-/// the round shapes' segments) and ?timing=1 adjust single settings for measuring.
+/// the round shapes' segments), ?shadowrefresh= (frames a moving scene's shadow map is
+/// kept) and ?timing=1 adjust single settings for measuring.
 Quality ChooseQuality() {
     const std::string gpu = web::GpuName();
     const std::string asked = web::UrlParameter("quality");
@@ -55,18 +57,21 @@ Quality ChooseQuality() {
         q.renderScale = 0.5f;
         q.cheapFragments = true;
         q.roundDetail = 0.5f;
+        q.shadowRefresh = 2;
     }
     q.shadowTaps = UrlInt("shadowtaps", q.shadowTaps);
     q.shadowMapSize = UrlInt("shadowmap", q.shadowMapSize);
     q.renderScale = float(UrlInt("scale", int(std::lround(q.renderScale * 100)))) / 100.0f;
     q.cheapFragments = UrlInt("cheap", q.cheapFragments ? 1 : 0) != 0;
     q.roundDetail = float(UrlInt("detail", int(std::lround(q.roundDetail * 100)))) / 100.0f;
+    q.shadowRefresh = std::max(1, UrlInt("shadowrefresh", q.shadowRefresh));
     q.timePasses = UrlInt("timing", 0) != 0;
     Log::Info("quillbark: drawing at " + std::string(low ? "low" : "high") + " quality on '" + gpu +
               "' (shadow map " + std::to_string(q.shadowMapSize) + ", " +
               std::to_string(q.shadowTaps) + " shadow taps, scene at " +
               std::to_string(int(std::lround(q.renderScale * 100))) + " %, round shapes at " +
-              std::to_string(int(std::lround(q.roundDetail * 100))) + " %" +
+              std::to_string(int(std::lround(q.roundDetail * 100))) + " %, shadows drawn every " +
+              std::to_string(q.shadowRefresh) + " frames while things move" +
               (q.cheapFragments ? ", per-vertex fog, plain sky" : "") + ")");
     return q;
 }
@@ -176,6 +181,7 @@ void Start(WebApp& app) {
     d.shadowTaps = app.quality.shadowTaps;
     d.renderScale = app.quality.renderScale;
     d.cheapFragments = app.quality.cheapFragments;
+    d.shadowRefresh = app.quality.shadowRefresh;
     d.timePasses = app.quality.timePasses;
     d.beforeFrame = [&app] { return BeforeFrame(app); };
     d.afterFrame = [&app] {

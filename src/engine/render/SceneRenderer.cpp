@@ -64,34 +64,19 @@ bool SceneRenderer::Impl::BuildPrograms(std::string& error) {
             return false;
     }
     const GLuint p = meshProg;
-    mu = {Uniform(p, "uViewProj"),
-          Uniform(p, "uLightViewProj"),
-          Uniform(p, "uColor"),
-          Uniform(p, "uLit"),
-          Uniform(p, "uHasTex"),
-          Uniform(p, "uTex"),
-          Uniform(p, "uShadowMap"),
-          Uniform(p, "uShadows"),
-          Uniform(p, "uShadowStrength"),
-          Uniform(p, "uShadowSoft"),
-          Uniform(p, "uShadowTexel"),
-          Uniform(p, "uShadowBias"),
-          Uniform(p, "uShadowNormalOffset"),
-          Uniform(p, "uLightDir"),
-          Uniform(p, "uLightColor"),
-          Uniform(p, "uSkyColor"),
-          Uniform(p, "uGroundColor"),
-          Uniform(p, "uAmbient"),
-          Uniform(p, "uCameraPos"),
-          Uniform(p, "uGloss"),
-          Uniform(p, "uWaves"),
-          Uniform(p, "uTime"),
-          Uniform(p, "uPointCount"),
-          Uniform(p, "uPointPos"),
-          Uniform(p, "uPointColor"),
-          Uniform(p, "uFog"),
-          Uniform(p, "uFogColor"),
-          Uniform(p, "uFogRange")};
+    mu = {Uniform(p, "uViewProj"),   Uniform(p, "uLightViewProj"),
+          Uniform(p, "uLit"),        Uniform(p, "uHasTex"),
+          Uniform(p, "uTex"),        Uniform(p, "uShadowMap"),
+          Uniform(p, "uShadows"),    Uniform(p, "uShadowStrength"),
+          Uniform(p, "uShadowSoft"), Uniform(p, "uShadowTexel"),
+          Uniform(p, "uShadowBias"), Uniform(p, "uShadowNormalOffset"),
+          Uniform(p, "uLightDir"),   Uniform(p, "uLightColor"),
+          Uniform(p, "uSkyColor"),   Uniform(p, "uGroundColor"),
+          Uniform(p, "uAmbient"),    Uniform(p, "uCameraPos"),
+          Uniform(p, "uWaves"),      Uniform(p, "uTime"),
+          Uniform(p, "uPointCount"), Uniform(p, "uPointPos"),
+          Uniform(p, "uPointColor"), Uniform(p, "uFog"),
+          Uniform(p, "uFogColor"),   Uniform(p, "uFogRange")};
     shadowLvp = Uniform(shadowProg, "uLightViewProj");
     return true;
 }
@@ -188,6 +173,7 @@ GpuMesh* SceneRenderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh) {
     GpuMesh g;
     g.owner = mesh;
     g.lastUsed = frame;
+    g.serial = ++uploads;
     g.indexCount = GLsizei(m.indices.size());
     glGenVertexArrays(1, &g.vao);
     glBindVertexArray(g.vao);
@@ -207,8 +193,9 @@ GpuMesh* SceneRenderer::Impl::Upload(const std::shared_ptr<const Mesh>& mesh) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(m.indices.size() * sizeof(uint32_t)),
                  m.indices.data(), GL_STATIC_DRAW);
-    // Instance matrices come from the shared instance buffer; pointers are set per batch.
-    for (GLuint a = 4; a < 8; ++a) {
+    // Instances (matrix, colour, glossiness) come from the shared instance buffer; pointers
+    // are set per batch.
+    for (GLuint a = 4; a < 10; ++a) {
         glEnableVertexAttribArray(a);
         glVertexAttribDivisor(a, 1);
     }
@@ -250,6 +237,7 @@ SceneRenderer::~SceneRenderer() = default;
 
 bool SceneRenderer::Init(std::string& error, RenderSettings settings) {
     settings.maxPointLights = std::clamp(settings.maxPointLights, 0, kMaxPointLights);
+    settings.shadowRefresh = std::clamp(settings.shadowRefresh, 1, 8);
     impl_->settings = settings;
     return impl_->Init(error);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // SceneRenderer: draws the loaded scenes of an Engine with OpenGL ES 3.0 — every enabled
-// camera in depth order, the sky gradient, meshes batched by mesh and material (one
-// instanced draw call per pair), one directional light with soft shadows, a few point
-// lights (the nearest to each camera), fog, and particle effects.
+// camera in depth order, the sky gradient, meshes batched by mesh and draw state (one
+// instanced draw call per mesh for all materials that differ only in colour and
+// glossiness), one directional light with soft shadows (the shadow map kept while nothing
+// in it moves), a few point lights (the nearest to each camera), fog, and particle effects.
 //
 // Lifetime: create and Init with a current GL ES 3 context; destroy while it is still
 // current. Every call is on the thread that owns the context. Meshes are uploaded once, at
@@ -17,11 +18,12 @@ class Engine;
 namespace qb::render {
 
 struct FrameStats {
-    int drawCalls = 0;       ///< GL draw calls of the last frame (shadow pass included)
-    int batches = 0;         ///< mesh+material groups drawn by the cameras
-    int instances = 0;       ///< mesh instances drawn by the cameras
-    int triangles = 0;       ///< triangles submitted by the cameras
-    int shadowTriangles = 0; ///< triangles drawn into the shadow map
+    int drawCalls = 0;           ///< GL draw calls of the last frame (shadow pass included)
+    int batches = 0;             ///< mesh+material groups drawn by the cameras
+    int instances = 0;           ///< mesh instances drawn by the cameras
+    int triangles = 0;           ///< triangles submitted by the cameras
+    int shadowTriangles = 0;     ///< triangles drawn into the shadow map
+    bool shadowMapDrawn = false; ///< false: the last frame's shadow map was used again
     int particles = 0;
     int meshesOnGpu = 0;
     /// Milliseconds of each pass, GPU work included (only with RenderSettings::timePasses).
@@ -44,6 +46,10 @@ struct RenderSettings {
     /// Shadow-map lookups per lit pixel, a square grid of filtered taps: 16 (soft edges), 4
     /// or 1 (harder edges, for slow or software GL).
     int shadowTaps = 16;
+    /// While casters move, the shadow map is drawn at most every this many frames (1: every
+    /// frame; 2 halves its cost on slow GL, the shadows a frame behind). A map whose sun,
+    /// view fit and casters are all unchanged is kept whatever the value.
+    int shadowRefresh = 1;
     /// The 3D scene is drawn at this fraction of the framebuffer's width and height, then
     /// stretched to fill it (0.25..1; 1 draws at full size). Whatever is drawn after Render
     /// (the 2D layer) stays sharp.

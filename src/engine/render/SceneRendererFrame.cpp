@@ -26,13 +26,13 @@ void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
     if (settings.timePasses)
         PassMark();
 
-    // One shadow map per frame, fitted to the first camera's view.
+    // One shadow map, fitted to the first camera's view (or the one before, if it holds).
     Mat4 lightVp{1};
     const bool shadows = settings.shadows && light && light->shadows && !cameras.empty();
-    if (shadows) {
-        lightVp = ShadowMatrix(*cameras.front(), *light);
-        RenderShadows(renderers, lightVp);
-    }
+    if (shadows)
+        lightVp = RenderShadows(renderers, ShadowMatrix(*cameras.front(), *light));
+    else
+        shadowMap.valid = false;
     if (settings.timePasses)
         stats.shadowMs = PassMark();
 
@@ -137,15 +137,13 @@ void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
         }
 
         Collect(renderers, frustum, false, &transparent, eye);
+        UploadInstances();
         auto drawList = [&](const std::vector<Batch>& list) {
             const Material* current = nullptr;
             for (const Batch& b : list) {
                 if (b.material != current) {
                     current = b.material;
-                    const Color c = current->color;
-                    glUniform4f(mu.color, c.r, c.g, c.b, c.a);
                     glUniform1i(mu.lit, current->lit ? 1 : 0);
-                    glUniform1f(mu.gloss, current->glossiness);
                     glUniform1f(mu.waves, current->lit ? current->waves : 0.0f);
                     const GLuint tex = Texture(engine, current->texture);
                     glUniform1i(mu.hasTex, tex != whiteTex ? 1 : 0);

@@ -28,21 +28,49 @@ struct GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei indexCount = 0;
     int lastUsed = 0;
+    unsigned serial = 0; ///< tells apart uploads that land at the same address
 };
 
 struct MeshUniforms {
-    GLint viewProj, lightViewProj, color, lit, hasTex, tex, shadowMap, shadows, shadowStrength,
-        shadowSoft, shadowTexel, shadowBias, shadowNormalOffset, lightDir, lightColor, sky, ground,
-        ambient, cameraPos, gloss, waves, time, pointCount, pointPos, pointColor, fog, fogColor,
-        fogRange;
+    GLint viewProj, lightViewProj, lit, hasTex, tex, shadowMap, shadows, shadowStrength, shadowSoft,
+        shadowTexel, shadowBias, shadowNormalOffset, lightDir, lightColor, sky, ground, ambient,
+        cameraPos, waves, time, pointCount, pointPos, pointColor, fog, fogColor, fogRange;
 };
+
+/// What each instance of a batch brings: where it is and its material's own colour and
+/// glossiness (the rest of the material is the batch's).
+struct Instance {
+    Mat4 model;
+    Vec4 color;
+    Vec4 params; ///< x: glossiness
+};
+static_assert(sizeof(Instance) == 24 * sizeof(float), "the mesh shader's attributes 4..9");
 
 struct Batch {
     GpuMesh* gpu;
+    /// The material whose texture, lighting and waves the whole batch is drawn with (the
+    /// first of the frame with those; nullptr in the shadow pass, which needs none).
     const Material* material;
-    int first; ///< index into the pass's matrices
+    int first; ///< index into the pass's instances
     int count;
     int triangles;
+};
+
+/// The shadow map as last drawn: kept while the sun, the view fit and every caster stay
+/// as they were (and, with RenderSettings::shadowRefresh, for a frame or so more).
+struct ShadowMapState {
+    bool valid = false;
+    int frame = 0;
+    Mat4 lightVp{1};
+    float texelMetres = 0.03f, depthMetres = 100;
+    struct Drawn {
+        const GpuMesh* gpu;
+        unsigned serial;
+        int count;
+        bool operator==(const Drawn&) const = default;
+    };
+    std::vector<Drawn> batches;
+    std::vector<Mat4> models;
 };
 
 struct PairHash {
@@ -77,12 +105,18 @@ struct SceneRenderer::Impl {
     size_t particleBytes = 0;
     std::unordered_map<const Mesh*, GpuMesh> meshes;
     std::unordered_map<std::string, GLuint> textures;
+    ShadowMapState shadowMap;
+    unsigned uploads = 0; ///< meshes uploaded so far (GpuMesh::serial)
     int frame = 0;
     std::chrono::steady_clock::time_point passStart;
 
     // Per-frame scratch, kept to avoid reallocations.
-    std::vector<Mat4> matrices;
+    std::vector<Instance> instances;
     std::vector<Batch> batches;
+    /// Each material seen this frame and the first material with the same texture, lighting
+    /// and waves, under which its instances are batched.
+    std::unordered_map<const Material*, const Material*> drawState;
+    std::vector<const Material*> drawStates;
     std::vector<float> particleData;
     std::vector<Vec4> pointPos;
     std::vector<Vec3> pointColor;
@@ -99,12 +133,20 @@ struct SceneRenderer::Impl {
     bool programsFailed = false;
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     GLuint Texture(Engine& engine, const std::string& path);
-    /// Groups the renderers inside `frustum` into batches; fills `matrices` and `batches`.
+    /// Groups the renderers inside `frustum` into batches; fills `instances` and `batches`.
+    /// Shadow casters are grouped by mesh alone; the cameras' opaque meshes by mesh and
+    /// draw state (see DrawStateOf).
     void Collect(const std::vector<Renderer*>& renderers, const Frustum& frustum,
                  bool shadowCasters, std::vector<Batch>* transparent, Vec3 eye);
+    /// The representative of the materials drawn like `m` (same texture, lighting, waves).
+    const Material* DrawStateOf(const Material* m);
+    /// Copies `instances` into the instance buffer.
+    void UploadInstances();
     void DrawBatch(const Batch& b);
     Mat4 ShadowMatrix(const Camera& cam, const Light& light);
-    void RenderShadows(const std::vector<Renderer*>& renderers, const Mat4& lightVp);
+    /// Draws the shadow map for `lightVp` unless the one drawn before still holds (see
+    /// ShadowMapState); returns the light matrix of the map the cameras are to use.
+    Mat4 RenderShadows(const std::vector<Renderer*>& renderers, const Mat4& lightVp);
     void Render(Engine& engine, int width, int height);
     /// Binds the framebuffer the scene is drawn into: the window's, or the scaled one
     /// (made or resized for `width` × `height` at renderScale). Returns the drawing scale.

@@ -27,8 +27,28 @@ Mat4 SceneRenderer::Impl::ShadowMatrix(const Camera& cam, const Light& light) {
     return proj * view;
 }
 
-void SceneRenderer::Impl::RenderShadows(const std::vector<Renderer*>& renderers,
+Mat4 SceneRenderer::Impl::RenderShadows(const std::vector<Renderer*>& renderers,
                                         const Mat4& lightVp) {
+    Collect(renderers, Frustum::FromMatrix(lightVp), true, nullptr, Vec3(0));
+    ShadowMapState& map = shadowMap;
+    if (map.valid) {
+        // Kept when it would come out the same: the same fit and the same casters, each
+        // where it was (batches come sorted, so equal lists mean equal scenes).
+        bool same = map.lightVp == lightVp && map.batches.size() == batches.size() &&
+                    map.models.size() == instances.size();
+        for (size_t i = 0; same && i < batches.size(); ++i)
+            same = map.batches[i] ==
+                   ShadowMapState::Drawn{batches[i].gpu, batches[i].gpu->serial, batches[i].count};
+        for (size_t i = 0; same && i < instances.size(); ++i)
+            same = map.models[i] == instances[i].model;
+        // Or kept a frame or so more while things move, when asked (slow GL).
+        if (same || frame - map.frame < settings.shadowRefresh) {
+            shadowTexelMetres = map.texelMetres;
+            shadowDepthMetres = map.depthMetres;
+            return map.lightVp;
+        }
+    }
+    UploadInstances();
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
     glViewport(0, 0, settings.shadowMapSize, settings.shadowMapSize);
     glDisable(GL_SCISSOR_TEST);
@@ -40,12 +60,23 @@ void SceneRenderer::Impl::RenderShadows(const std::vector<Renderer*>& renderers,
     glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProg);
     glUniformMatrix4fv(shadowLvp, 1, GL_FALSE, glm::value_ptr(lightVp));
-    Collect(renderers, Frustum::FromMatrix(lightVp), true, nullptr, Vec3(0));
+    map.batches.clear();
     for (const Batch& b : batches) {
         DrawBatch(b);
         stats.shadowTriangles += b.count * b.triangles;
+        map.batches.push_back({b.gpu, b.gpu->serial, b.count});
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    stats.shadowMapDrawn = true;
+    map.valid = true;
+    map.frame = frame;
+    map.lightVp = lightVp;
+    map.texelMetres = shadowTexelMetres;
+    map.depthMetres = shadowDepthMetres;
+    map.models.clear();
+    for (const Instance& inst : instances)
+        map.models.push_back(inst.model);
+    return lightVp;
 }
 
 } // namespace qb::render

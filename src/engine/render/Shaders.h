@@ -2,7 +2,9 @@
 // Private to src/engine/render: the GLSL ES 3.00 sources of the scene renderer.
 namespace qb::render::shaders {
 
-// Lit and unlit meshes, instanced: one model matrix per instance (attributes 4..7).
+// Lit and unlit meshes, instanced: one model matrix per instance (attributes 4..7), and the
+// instance's material colour (8) and glossiness (9.x), so materials that differ only in
+// those share a draw.
 inline constexpr const char* kMeshVertex = R"(#version 300 es
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -12,6 +14,8 @@ layout(location = 4) in vec4 iM0;
 layout(location = 5) in vec4 iM1;
 layout(location = 6) in vec4 iM2;
 layout(location = 7) in vec4 iM3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iParams;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 uniform float uShadowNormalOffset;
@@ -23,6 +27,7 @@ out vec2 vUv;
 out vec4 vColor;
 out vec4 vShadow;
 out float vFog;
+flat out float vGloss;
 // The fog's share at this vertex (FOG_PER_VERTEX: cheaper fragments, for slow GL).
 float FogAmount(vec3 w) {
     float f = clamp((length(w - uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
@@ -34,7 +39,8 @@ void main() {
     vWorld = w.xyz;
     vNormal = normalize(transpose(inverse(mat3(m))) * aNormal);
     vUv = aUv;
-    vColor = aColor;
+    vColor = iColor * aColor;
+    vGloss = iParams.x;
     // Looked up a little off the surface, along its normal: no self-shadowing stripes,
     // with a depth bias small enough that shadows stay attached to what casts them.
     vShadow = uLightViewProj * vec4(w.xyz + vNormal * uShadowNormalOffset, 1.0);
@@ -56,7 +62,7 @@ in vec2 vUv;
 in vec4 vColor;
 in vec4 vShadow;
 in float vFog;
-uniform vec4 uColor;
+flat in float vGloss;
 uniform int uLit;
 uniform int uHasTex;
 uniform sampler2D uTex;
@@ -72,7 +78,6 @@ uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform float uAmbient;
 uniform vec3 uCameraPos;
-uniform float uGloss;
 uniform float uWaves;
 uniform float uTime;
 uniform int uPointCount;
@@ -132,7 +137,7 @@ vec3 WaveNormal(vec3 n) {
 }
 
 void main() {
-    vec4 base = uColor * vColor;
+    vec4 base = vColor;
     if (uHasTex == 1)
         base *= texture(uTex, vUv);
     vec3 col = base.rgb;
@@ -150,7 +155,7 @@ void main() {
         vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5) * uAmbient;
         vec3 v = normalize(uCameraPos - vWorld);
         vec3 h = normalize(v - uLightDir);
-        float specular = uGloss > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 96.0, uGloss)) * uGloss * lightAmount : 0.0;
+        float specular = vGloss > 0.0 ? pow(max(dot(n, h), 0.0), mix(8.0, 96.0, vGloss)) * vGloss * lightAmount : 0.0;
         col = base.rgb * (ambient * mix(0.75, 1.0, shade) + uLightColor * diffuse * shade) + uLightColor * specular * 0.4;
         if (uPointCount > 0)
             col += base.rgb * PointLights(n);

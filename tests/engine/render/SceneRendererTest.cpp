@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -99,6 +100,42 @@ TEST_F(SceneRendererTest, BatchesEqualMeshAndMaterialIntoOneDraw) {
     EXPECT_LE(s.drawCalls, 5);
 }
 
+// Materials that differ only in colour and glossiness share one draw per mesh, each
+// instance still in its own colour; a textured or unlit material keeps its own batch.
+TEST_F(SceneRendererTest, MaterialsThatDifferOnlyInColourShareADraw) {
+    const Color colours[] = {
+        {0.9f, 0.15f, 0.1f, 1}, {0.1f, 0.8f, 0.15f, 1}, {0.15f, 0.2f, 0.9f, 1}};
+    for (int i = 0; i < 3; ++i) {
+        MaterialRef m = MakeMaterial(colours[i]);
+        m->glossiness = 0.3f * float(i);
+        AddBox({float(i) * 2 - 2, 0.5f, 0}, m);
+    }
+    MaterialRef unlit = MakeMaterial({0.95f, 0.9f, 0.1f, 1}, false);
+    AddBox({0, 0.5f, -3}, unlit)->transform().SetLocalScale(Vec3(0.5f));
+    Frames(1);
+    renderer.Render(engine, kW, kH);
+    ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    const render::FrameStats& s = renderer.stats();
+    EXPECT_EQ(s.batches, 3) << "the lit ground and boxes share their meshes' draws; the unlit "
+                               "box has its own";
+    EXPECT_EQ(s.instances, 5);
+    const auto px = Pixels();
+    for (int i = 0; i < 3; ++i) {
+        const Vec3 c = ColourAt(px, {float(i) * 2 - 2, 0.5f, -0.5f});
+        const float rgb[] = {c.r, c.g, c.b};
+        for (int k = 0; k < 3; ++k) {
+            if (k != i) {
+                EXPECT_GT(rgb[i], rgb[k] + 0.15f)
+                    << "box " << i << " drawn in its own colour: " << c.r << "," << c.g << ","
+                    << c.b;
+            }
+        }
+    }
+    const Vec3 flat = ColourAt(px, {0, 0.5f, -3.25f});
+    EXPECT_NEAR(flat.r, 0.95f, 0.03f) << "the unlit box is its colour as is";
+    EXPECT_NEAR(flat.b, 0.1f, 0.03f);
+}
+
 TEST_F(SceneRendererTest, ShadowDarkensTheGroundBehindABox) {
     // The sun straight down: the box's shadow falls right under it, beside sunlit grass.
     engine.FindByPath("Sun")->transform().SetEulerAngles({90, 0, 0});
@@ -109,6 +146,98 @@ TEST_F(SceneRendererTest, ShadowDarkensTheGroundBehindABox) {
     const Vec3 shaded = ColourAt(px, {0, 0, -0.3f});
     const Vec3 lit = ColourAt(px, {3, 0, -0.3f});
     EXPECT_LT(shaded.g, lit.g * 0.8f) << "shaded " << shaded.g << " lit " << lit.g;
+}
+
+// The shadow map is drawn again only when it would come out different: a still scene keeps
+// it, and each kind of change redraws it, so the picture is always the one a renderer
+// drawing its map afresh would show.
+TEST_F(SceneRendererTest, ShadowMapIsKeptUntilACasterOrTheSunChanges) {
+    engine.FindByPath("Sun")->transform().SetEulerAngles({90, 0, 0});
+    GameObject* slab = AddBox({0, 1.5f, 0}, MakeMaterial({1, 1, 1, 1}));
+    slab->transform().SetLocalScale({2, 0.2f, 2});
+    GameObject* post = AddBox({-3, 0.5f, 1}, MakeMaterial({0.6f, 0.5f, 0.4f, 1}));
+    Frames(1);
+    renderer.Render(engine, kW, kH);
+    EXPECT_TRUE(renderer.stats().shadowMapDrawn) << "the first frame";
+    const auto first = Pixels();
+    renderer.Render(engine, kW, kH);
+    EXPECT_FALSE(renderer.stats().shadowMapDrawn) << "nothing changed";
+    EXPECT_EQ(Pixels(), first) << "the kept map draws the same picture";
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    };
+    const Change changes[] = {
+        {"a caster moved",
+         [&] {
+             slab->transform().SetPosition({3, 1.5f, 0});
+         }},
+        {"a caster turned",
+         [&] {
+             slab->transform().SetEulerAngles({0, 40, 0});
+         }},
+        {"a caster disabled", [&] { post->GetComponent<MeshRenderer>()->SetEnabled(false); }},
+        {"a caster back", [&] { post->GetComponent<MeshRenderer>()->SetEnabled(true); }},
+        {"a caster deactivated", [&] { slab->SetActive(false); }},
+        {"a caster stops casting",
+         [&] {
+             slab->SetActive(true);
+             post->GetComponent<MeshRenderer>()->castShadows = false;
+         }},
+        {"a new caster",
+         [&] {
+             AddBox({2, 0.5f, 2}, MakeMaterial({1, 1, 1, 1}));
+         }},
+        {"the sun turned",
+         [&] {
+             engine.FindByPath("Sun")->transform().SetEulerAngles({60, 20, 0});
+         }},
+        {"the camera moved",
+         [&] {
+             engine.FindByPath("Main Camera")->transform().SetPosition({1, 4, -9});
+         }},
+    };
+    for (const Change& c : changes) {
+        c.apply();
+        Frames(1);
+        renderer.Render(engine, kW, kH);
+        EXPECT_TRUE(renderer.stats().shadowMapDrawn) << c.what;
+        const auto kept = Pixels();
+        render::SceneRenderer fresh;
+        std::string error;
+        ASSERT_TRUE(fresh.Init(error)) << error;
+        fresh.Render(engine, kW, kH);
+        EXPECT_EQ(kept, Pixels()) << c.what << ": the picture of a freshly drawn map";
+        renderer.Render(engine, kW, kH);
+        EXPECT_FALSE(renderer.stats().shadowMapDrawn) << c.what << ", then still";
+    }
+}
+
+// With shadowRefresh 2 a moving caster's shadow is drawn every other frame: one frame
+// behind at most, then where the caster is.
+TEST_F(SceneRendererTest, SlowerShadowRefreshCatchesUpTheNextFrame) {
+    engine.FindByPath("Sun")->transform().SetEulerAngles({90, 0, 0});
+    GameObject* slab = AddBox({0, 1.5f, 0}, MakeMaterial({1, 1, 1, 1}));
+    slab->transform().SetLocalScale({2, 0.2f, 2});
+    render::SceneRenderer slow;
+    std::string error;
+    ASSERT_TRUE(slow.Init(error, {.shadowRefresh = 2})) << error;
+    Frames(1);
+    slow.Render(engine, kW, kH);
+    EXPECT_TRUE(slow.stats().shadowMapDrawn);
+    const Vec3 lit = ColourAt(Pixels(), {3, 0, -0.3f});
+    slab->transform().SetPosition({3, 1.5f, 0});
+    Frames(1);
+    slow.Render(engine, kW, kH);
+    EXPECT_FALSE(slow.stats().shadowMapDrawn) << "kept one frame while the slab moves";
+    EXPECT_GT(ColourAt(Pixels(), {3, 0, -0.3f}).g, lit.g * 0.9f) << "the shadow a frame behind";
+    Frames(1);
+    slow.Render(engine, kW, kH);
+    EXPECT_TRUE(slow.stats().shadowMapDrawn);
+    const auto px = Pixels();
+    EXPECT_LT(ColourAt(px, {3, 0, -0.3f}).g, lit.g * 0.8f) << "the shadow under the slab again";
+    EXPECT_GT(ColourAt(px, {0, 0, -0.3f}).g, lit.g * 0.9f) << "and gone from where it was";
 }
 
 TEST_F(SceneRendererTest, DisabledRendererIsNotDrawnAndParticlesAre) {
