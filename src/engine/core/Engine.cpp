@@ -143,7 +143,7 @@ void Engine::Tick(float realSeconds) {
         t.fixedTime += t.fixedDeltaTime;
         t.inFixedStep = true;
         t.deltaTime = t.fixedDeltaTime;
-        Walk(0, &Component::FixedUpdate);
+        Walk<&Component::FixedUpdate>(0);
         for (auto& s : systems_)
             s->OnFixedStep(t.fixedDeltaTime);
         t.inFixedStep = false;
@@ -152,12 +152,12 @@ void Engine::Tick(float realSeconds) {
     }
 
     RunStarts();
-    Walk(1, &Component::Update);
+    Walk<&Component::Update>(1);
     for (auto& s : systems_)
         s->OnAfterUpdate();
     RunTimers();
     RunRoutines(false);
-    Walk(2, &Component::LateUpdate);
+    Walk<&Component::LateUpdate>(2);
     for (auto& s : systems_)
         s->OnAfterLateUpdate();
     RunRoutines(true);
@@ -189,14 +189,14 @@ void Engine::RunStarts() {
     }
 }
 
-void Engine::Walk(int list, void (Component::*fn)()) {
+template <void (Component::*Fn)()> void Engine::Walk(int list) {
     auto& v = lists_[list];
     walking_ = list;
     const size_t n = v.size(); // components added during the walk wait for the next frame
     for (size_t i = 0; i < n; ++i) {
         Component* c = v[i];
         if (c && c->started_)
-            (c->*fn)();
+            (c->*Fn)();
     }
     walking_ = -1;
     if (listHoles_[list]) {

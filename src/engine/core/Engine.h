@@ -226,7 +226,9 @@ private:
     };
 
     void RunStarts();
-    void Walk(int list, void (Component::*fn)());
+    /// Calls `Fn` of every started component of list `list` (the call is a direct virtual
+    /// call: `Fn` is known when compiling).
+    template <void (Component::*Fn)()> void Walk(int list);
     void RunTimers();
     void RunRoutines(bool endOfFrame);
     void Resume(Routine& r);

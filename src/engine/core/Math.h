@@ -4,6 +4,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "engine/core/QuatOps.h"
+
 namespace qb {
 
 using Vec2 = glm::vec2;

@@ -36,7 +36,7 @@ public:
     }
     /// Stores `q` normalised. Inline: turning many objects a frame is a common hot path.
     void SetLocalRotation(Quat q) {
-        localRotation_ = glm::normalize(q);
+        localRotation_ = Normalized(q);
         Changed();
     }
     void SetLocalScale(Vec3 s) {
