@@ -56,19 +56,6 @@ bool Collider::ShapeIs(const physics::ShapeDef& a) const {
            d.height == a.height && d.direction == a.direction && d.mesh == a.mesh;
 }
 
-bool BoxCollider::ShapeIs(const physics::ShapeDef& a) const {
-    return a.type == physics::ShapeType::Box && a.centre == center && a.size == size;
-}
-
-bool SphereCollider::ShapeIs(const physics::ShapeDef& a) const {
-    return a.type == physics::ShapeType::Sphere && a.centre == center && a.radius == radius;
-}
-
-bool CapsuleCollider::ShapeIs(const physics::ShapeDef& a) const {
-    return a.type == physics::ShapeType::Capsule && a.centre == center && a.radius == radius &&
-           a.height == height && a.direction == direction;
-}
-
 physics::ShapeDef BoxCollider::ShapeDefinition() const {
     physics::ShapeDef d;
     d.type = physics::ShapeType::Box;

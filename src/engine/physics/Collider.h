@@ -60,12 +60,16 @@ private:
     PhysicsSystem* system_ = nullptr;
 };
 
+// The simple shapes' ShapeIs are inline: the physics system calls them directly, without
+// the virtual call, for colliders of exactly these types.
 class BoxCollider : public Collider {
 public:
     Vec3 center{0};
     Vec3 size{1};
     physics::ShapeDef ShapeDefinition() const override;
-    bool ShapeIs(const physics::ShapeDef& applied) const override;
+    bool ShapeIs(const physics::ShapeDef& a) const override {
+        return a.type == physics::ShapeType::Box && a.centre == center && a.size == size;
+    }
 };
 
 class SphereCollider : public Collider {
@@ -73,7 +77,9 @@ public:
     Vec3 center{0};
     float radius = 0.5f;
     physics::ShapeDef ShapeDefinition() const override;
-    bool ShapeIs(const physics::ShapeDef& applied) const override;
+    bool ShapeIs(const physics::ShapeDef& a) const override {
+        return a.type == physics::ShapeType::Sphere && a.centre == center && a.radius == radius;
+    }
 };
 
 class CapsuleCollider : public Collider {
@@ -83,7 +89,10 @@ public:
     float height = 2.0f; ///< total, caps included
     int direction = 1;   ///< axis: 0 x, 1 y, 2 z
     physics::ShapeDef ShapeDefinition() const override;
-    bool ShapeIs(const physics::ShapeDef& applied) const override;
+    bool ShapeIs(const physics::ShapeDef& a) const override {
+        return a.type == physics::ShapeType::Capsule && a.centre == center && a.radius == radius &&
+               a.height == height && a.direction == direction;
+    }
 };
 
 /// A triangle mesh; static ground and ramps. On a moving body it acts as its convex hull.

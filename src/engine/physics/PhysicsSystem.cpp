@@ -12,12 +12,22 @@
 
 #include <algorithm>
 #include <cassert>
+#include <typeinfo>
 
 namespace qb {
 
 QB_ENGINE_SYSTEM(PhysicsSystem, 100);
 
 namespace {
+
+/// A body's settings differ from the ones last applied (checked every step, so inline).
+bool SettingsChanged(bool kinematic, bool appliedKinematic, float mass, float appliedMass,
+                     float drag, float appliedDrag, float angularDrag, float appliedAngularDrag,
+                     bool gravity, bool appliedGravity, int constraints, int appliedConstraints) {
+    return (kinematic != appliedKinematic) | (mass != appliedMass) | (drag != appliedDrag) |
+           (angularDrag != appliedAngularDrag) | (gravity != appliedGravity) |
+           (constraints != appliedConstraints);
+}
 
 Vec3 FactorsFor(int bits, int first) {
     return Vec3((bits & (first << 0)) ? 0.0f : 1.0f, (bits & (first << 1)) ? 0.0f : 1.0f,
@@ -124,6 +134,12 @@ void PhysicsSystem::AddCollider(Collider& c) {
     s.layer = layer;
     s.trigger = c.isTrigger;
     s.version = c.transform().version();
+    s.transform = &c.transform();
+    const std::type_info& type = typeid(c);
+    s.kind = type == typeid(BoxCollider)       ? ShapeKind::Box
+             : type == typeid(SphereCollider)  ? ShapeKind::Sphere
+             : type == typeid(CapsuleCollider) ? ShapeKind::Capsule
+                                               : ShapeKind::Other;
     c.handle_ = h;
     c.system_ = this;
 }
@@ -171,12 +187,16 @@ void PhysicsSystem::AddBody(Rigidbody& b) {
     b.appliedKinematic_ = b.isKinematic;
     b.appliedConstraints_ = b.constraints;
     b.writtenVersion_ = b.transform().version();
+    b.synced_ = &b.transform();
     if (b.pendingVelocity_ != Vec3(0))
         world_.SetVelocity(b.handle_, b.pendingVelocity_);
     if (b.pendingAngular_ != Vec3(0))
         world_.SetAngularVelocity(b.handle_, b.pendingAngular_);
     b.pendingVelocity_ = b.pendingAngular_ = Vec3(0);
     AddRef(bodies_, &b);
+    if (b.handle_.index() >= bodySlots_.size())
+        bodySlots_.resize(size_t(b.handle_.index()) + 1);
+    bodySlots_[b.handle_.index()] = {&b, bodiesAdded_++};
     RehomeSubtree(b.gameObject());
 }
 
@@ -191,6 +211,7 @@ void PhysicsSystem::RemoveBody(Rigidbody& b) {
             j && (j->builtFor_ == &b || j->GetComponent<Rigidbody>() == &b))
             j->Release();
     b.pendingVelocity_ = world_.Velocity(b.handle_);
+    bodySlots_[b.handle_.index()] = {};
     world_.DestroyBody(b.handle_);
     b.handle_ = physics::kNone;
     RemoveRef(bodies_, &b, false);
@@ -237,17 +258,13 @@ void PhysicsSystem::ApplyBodySettings(Rigidbody& b) {
     }
 }
 
-void PhysicsSystem::SyncBody(Rigidbody& b) {
-    ApplyBodySettings(b);
-    unsigned v = b.transform().version();
-    if (v != b.writtenVersion_) {
-        const Transform& t = b.transform();
-        if (b.isKinematic)
-            world_.MoveKinematic(b.handle_, t.position(), t.rotation());
-        else
-            world_.SetBodyPose(b.handle_, t.position(), t.rotation());
-        b.writtenVersion_ = v;
-    }
+void PhysicsSystem::WriteBodyPose(Rigidbody& b, unsigned v) {
+    const Transform& t = b.transform();
+    if (b.isKinematic)
+        world_.MoveKinematic(b.handle_, t.position(), t.rotation());
+    else
+        world_.SetBodyPose(b.handle_, t.position(), t.rotation());
+    b.writtenVersion_ = v;
 }
 
 void PhysicsSystem::SyncCollider(physics::Handle h, ColliderSlot& s) {
@@ -303,13 +320,45 @@ void PhysicsSystem::Sync() {
     }
     if (matrixChanged)
         world_.SetCollisionMatrix(matrix_);
-    for (size_t i = 0; i < bodies_.size(); ++i)
-        if (Rigidbody* b = bodies_[i].Get())
-            SyncBody(*b);
+    // Every body and collider is looked at every step (scripts and content may write their
+    // fields directly), so the tests that find nothing changed are kept inline and cheap;
+    // what changed is applied out of line, in the same order as always.
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        Rigidbody* b = bodies_[i].Get();
+        if (!b)
+            continue;
+        if (SettingsChanged(b->isKinematic, b->appliedKinematic_, b->mass, b->appliedMass_, b->drag,
+                            b->appliedDrag_, b->angularDrag, b->appliedAngularDrag_, b->useGravity,
+                            b->appliedGravity_, b->constraints, b->appliedConstraints_))
+            ApplyBodySettings(*b);
+        if (unsigned v = b->synced_->version(); v != b->writtenVersion_)
+            WriteBodyPose(*b, v);
+    }
     for (size_t h = 0; h < colliders_.size(); ++h) {
         ColliderSlot& s = colliders_[h];
-        if (s.collider && !s.removed)
-            SyncCollider(s.handle, s);
+        if (!s.collider || s.removed)
+            continue;
+        const Collider& c = *s.collider;
+        bool same = s.transform->version() == s.version && c.gameObject().layer() == s.layer &&
+                    c.isTrigger == s.trigger;
+        if (same) {
+            switch (s.kind) {
+            case ShapeKind::Box:
+                same = static_cast<const BoxCollider&>(c).BoxCollider::ShapeIs(s.shape);
+                break;
+            case ShapeKind::Sphere:
+                same = static_cast<const SphereCollider&>(c).SphereCollider::ShapeIs(s.shape);
+                break;
+            case ShapeKind::Capsule:
+                same = static_cast<const CapsuleCollider&>(c).CapsuleCollider::ShapeIs(s.shape);
+                break;
+            case ShapeKind::Other:
+                same = c.ShapeIs(s.shape);
+                break;
+            }
+        }
+        if (!same)
+            SyncCollider(s.handle, s); // looks at everything again, in its own order
     }
     for (size_t i = 0; i < joints_.size(); ++i) {
         ConfigurableJoint* jp = joints_[i].Get();
@@ -331,12 +380,19 @@ void PhysicsSystem::OnFixedStep(float dt) {
     world_.Step(dt);
     ++stepCount_;
 
-    // Dynamic bodies drive their objects.
-    for (auto& r : bodies_) {
-        Rigidbody* b = r.Get();
+    // Dynamic bodies drive their objects: the ones the step moved, in the order of
+    // registration (a body's object may sit under another's).
+    moved_.clear();
+    for (physics::Handle h : world_.MovedBodies()) {
+        const BodySlot& slot = bodySlots_[h.index()];
+        if (Rigidbody* b = slot.body.Get(); b && b->handle_ == h)
+            moved_.push_back({slot.order, b});
+    }
+    std::sort(moved_.begin(), moved_.end());
+    for (auto& [order, b] : moved_) {
         Vec3 p;
         Quat q;
-        if (!b || b->isKinematic || !world_.GetAwakeBodyPose(b->handle_, p, q))
+        if (b->isKinematic || !world_.GetAwakeBodyPose(b->handle_, p, q))
             continue;
         b->transform().SetPositionAndRotation(p, q);
         b->writtenVersion_ = b->transform().version();
@@ -350,7 +406,8 @@ void PhysicsSystem::OnFixedStep(float dt) {
         const ColliderSlot& b = colliders_[p.b.index()];
         if (!a.collider || !b.collider)
             continue;
-        events_.push_back({p, a.keepCollider, b.keepCollider, a.body, b.body});
+        events_.push_back(
+            {p, a.keepCollider, b.keepCollider, Ref<Rigidbody>(a.body), Ref<Rigidbody>(b.body)});
     }
     for (auto& s : colliders_)
         if (s.removed)
@@ -368,13 +425,14 @@ void PhysicsSystem::OnFixedStep(float dt) {
 void PhysicsSystem::Deliver(const Event& e) {
     auto& a = static_cast<Collider&>(*e.a);
     auto& b = static_cast<Collider&>(*e.b);
-    // A body destroyed by an earlier callback of this step no longer counts.
-    Rigidbody* ba = e.bodyA && std::find(bodies_.begin(), bodies_.end(), e.bodyA) != bodies_.end()
-                        ? e.bodyA
-                        : nullptr;
-    Rigidbody* bb = e.bodyB && std::find(bodies_.begin(), bodies_.end(), e.bodyB) != bodies_.end()
-                        ? e.bodyB
-                        : nullptr;
+    // A body destroyed or taken out by an earlier callback of this step no longer counts
+    // (a body is registered exactly while it has a world handle).
+    Rigidbody* ba = e.bodyA.Get();
+    if (ba && ba->handle_ == physics::kNone)
+        ba = nullptr;
+    Rigidbody* bb = e.bodyB.Get();
+    if (bb && bb->handle_ == physics::kNone)
+        bb = nullptr;
     DeliverSide(a, ba, b, bb, e.pair, true);
     DeliverSide(b, bb, a, ba, e.pair, false);
 }

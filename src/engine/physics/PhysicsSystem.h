@@ -55,9 +55,13 @@ public:
     int stepCount() const { return stepCount_; }
 
 private:
+    /// A collider's exact type, when it is one whose shape test can be called directly.
+    enum class ShapeKind : uint8_t { Other, Box, Sphere, Capsule };
     struct ColliderSlot {
         physics::Handle handle; ///< the world's handle of this slot's collider
         Collider* collider = nullptr;
+        const Transform* transform = nullptr; // the collider's, for the per-step checks
+        ShapeKind kind = ShapeKind::Other;
         std::shared_ptr<Object> keepCollider, keepObject; // alive until its exits are out
         Rigidbody* body = nullptr;
         physics::ShapeDef shape;
@@ -70,15 +74,20 @@ private:
     struct Event {
         physics::ContactPair pair;
         std::shared_ptr<Object> a, b; // the two colliders
-        Rigidbody* bodyA = nullptr;   // their bodies when the step ran
-        Rigidbody* bodyB = nullptr;
+        Ref<Rigidbody> bodyA, bodyB;  // their bodies when the step ran
+    };
+    /// A registered body by its world slot, with its place in the order of registration
+    /// (the order in which bodies are visited).
+    struct BodySlot {
+        Ref<Rigidbody> body;
+        uint64_t order = 0;
     };
 
     Rigidbody* FindBody(const Collider& c) const;
     void Attach(Collider& c, ColliderSlot& slot, Rigidbody* body);
     void LocalPose(const Collider& c, const Rigidbody* body, Vec3& p, Quat& q) const;
     void RehomeSubtree(GameObject& root);
-    void SyncBody(Rigidbody& b);
+    void WriteBodyPose(Rigidbody& b, unsigned version);
     void SyncCollider(physics::Handle h, ColliderSlot& s);
     void Deliver(const Event& e);
     void DeliverSide(Collider& self, Rigidbody* selfBody, Collider& other, Rigidbody* otherBody,
@@ -89,6 +98,9 @@ private:
     std::vector<ColliderSlot> colliders_; // by world handle
     // Refs: a body or joint destroyed before it unregistered reads empty, never dangles.
     std::vector<Ref<Rigidbody>> bodies_;
+    std::vector<BodySlot> bodySlots_; // by world handle index
+    uint64_t bodiesAdded_ = 0;
+    std::vector<std::pair<uint64_t, Rigidbody*>> moved_; // scratch of the write-back
     std::vector<Ref<ConfigurableJoint>> joints_;
     std::vector<std::shared_ptr<Object>> released_; // removed colliders awaiting their exits
     std::array<uint32_t, 32> matrix_{};

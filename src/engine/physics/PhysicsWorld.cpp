@@ -87,6 +87,26 @@ struct ColliderRec {
     bool inWorld = false;
 };
 
+/// Bullet hands every body it moved to that body's motion state at the end of a step; this
+/// one also notes the body's slot, so that the write-back of poses visits only those.
+struct MoveLog {
+    std::vector<Slot> slots;
+    bool open = false; // only Bullet's own calls during a step are noted
+};
+ATTRIBUTE_ALIGNED16(struct) NotingMotionState : btDefaultMotionState {
+    NotingMotionState(const btTransform& start, MoveLog& log, Slot slot)
+        : btDefaultMotionState(start), log_(log), slot_(slot) {}
+    void setWorldTransform(const btTransform& t) override {
+        btDefaultMotionState::setWorldTransform(t);
+        if (log_.open)
+            log_.slots.push_back(slot_);
+    }
+
+private:
+    MoveLog& log_;
+    Slot slot_;
+};
+
 struct BodyRec {
     bool alive = false;
     float mass = 1;
@@ -94,14 +114,13 @@ struct BodyRec {
     bool useGravity = true;
     float drag = 0, angularDrag = 0.05f;
     Vec3 linearFactor{1}, angularFactor{1};
-    std::unique_ptr<btDefaultMotionState> motion;
+    std::unique_ptr<NotingMotionState> motion;
     std::unique_ptr<btRigidBody> rb;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btEmptyShape> empty;
     std::vector<Slot> solids; // child order of the compound
     bool inWorld = false;
     btVector3 preStepVelocity{0, 0, 0};
-    bool asleepBefore = false; // not active when the step began
 };
 
 struct JointRec {
@@ -137,20 +156,36 @@ struct PhysicsWorld::Impl {
     // whole step as they were: Bullet did not look at those pairs, so nothing changed.
     uint64_t changes = 0, changesAtLastStep = ~uint64_t(0);
     /// Slept through the last step: a body asleep before and after it, or a static object
-    /// of its own (a trigger riding on a body moves every step).
-    bool Frozen(const btCollisionObject* o) const {
-        if (!o || o->isActive())
-            return false;
-        if (o->getUserIndex2() == kKindCollider)
-            return colliders[size_t(o->getUserIndex())].body == kNoSlot;
-        return bodies[size_t(o->getUserIndex())].asleepBefore;
+    /// of its own (a trigger riding on a body moves every step). Which of them may sleep
+    /// through a step is kept on the Bullet object itself (kStill in its third user index:
+    /// set for static objects of our own when they are added, and for a body at the start
+    /// of every step when it is asleep), so that the test reads nothing else.
+    static bool Frozen(const btCollisionObject* o) {
+        return o && !o->isActive() && o->getUserIndex3() == kStill;
     }
+    static constexpr int kStill = 1, kMoving = 0;
     const btCollisionObject* ObjectOf(Slot c) const {
         const ColliderRec& r = colliders[size_t(c)];
         if (r.object && r.inWorld)
             return r.object.get();
         return r.body == kNoSlot ? nullptr : bodies[size_t(r.body)].rb.get();
     }
+    // ObjectOf of every collider slot, taken when a step carries pairs over and valid while
+    // `changes` stays at `objectsAt` (only the calls that count a change move a collider
+    // between Bullet objects).
+    std::vector<const btCollisionObject*> objects;
+    uint64_t objectsAt = ~uint64_t(0);
+    void TakeObjects() {
+        objects.resize(colliders.size());
+        for (size_t c = 0; c < colliders.size(); ++c)
+            objects[c] = colliders[c].alive ? ObjectOf(Slot(c)) : nullptr;
+        objectsAt = changes;
+    }
+    /// Both colliders of a tracked pair slept through the last step.
+    bool PairFrozen(uint64_t key) const {
+        return Frozen(objects[size_t(key >> 32)]) && Frozen(objects[size_t(key & 0xFFFFFFFFu)]);
+    }
+    MoveLog moveLog;
     struct RawPoint {
         uint64_t key;
         bool trigger;
@@ -394,13 +429,14 @@ Handle PhysicsWorld::CreateBody(const BodyDef& def) {
     b.angularDrag = def.angularDrag;
     b.linearFactor = def.linearFactor;
     b.angularFactor = def.angularFactor;
-    b.motion = std::make_unique<btDefaultMotionState>(ToBt(def.position, def.rotation));
+    b.motion = std::make_unique<NotingMotionState>(ToBt(def.position, def.rotation), I.moveLog, h);
     b.empty = std::make_unique<btEmptyShape>();
     btRigidBody::btRigidBodyConstructionInfo info(b.mass, b.motion.get(), b.empty.get());
     b.rb = std::make_unique<btRigidBody>(info);
     I.NextGeneration(I.bodyGen, h);
     b.rb->setUserIndex(h);
     b.rb->setUserIndex2(kKindBody);
+    b.rb->setUserIndex3(Impl::kMoving);
     b.rb->setFriction(0.6f);
     b.rb->setRestitution(def.bounciness);
     I.RebuildBody(h);
@@ -828,6 +864,7 @@ void PhysicsWorld::Impl::AddOwnObject(Slot h) {
         c.object->setUserIndex(h);
         c.object->setUserIndex2(kKindCollider);
     }
+    c.object->setUserIndex3(c.body == kNoSlot ? kStill : kMoving);
     c.object->setCollisionShape(c.shape.get());
     int flags = 0;
     if (c.trigger)
@@ -1103,15 +1140,23 @@ void PhysicsWorld::Step(float dt) {
     for (BodyRec& b : I.bodies)
         if (b.alive) {
             b.preStepVelocity = b.rb->getLinearVelocity();
-            b.asleepBefore = !b.rb->isActive();
+            b.rb->setUserIndex3(b.rb->isActive() ? Impl::kMoving : Impl::kStill);
         }
     const bool carryFrozen = I.changes == I.changesAtLastStep;
     I.changesAtLastStep = I.changes;
+    if (carryFrozen && I.objectsAt != I.changes)
+        I.TakeObjects();
     // Triggers on bodies follow them.
     for (Slot h : I.riders)
         I.PlaceOwnObject(h);
 
+    I.moveLog.slots.clear();
+    I.moveLog.open = true;
     I.world.stepSimulation(dt, 0);
+    I.moveLog.open = false;
+    moved_.clear();
+    for (Slot b : I.moveLog.slots)
+        moved_.push_back(I.BodyHandle(b));
 
     // Gather touching pairs from the contact manifolds.
     I.raw.clear();
@@ -1120,6 +1165,8 @@ void PhysicsWorld::Step(float dt) {
         btPersistentManifold* man = I.dispatcher.getManifoldByIndexInternal(m);
         const btCollisionObject* o0 = man->getBody0();
         const btCollisionObject* o1 = man->getBody1();
+        if (carryFrozen && I.Frozen(o0) && I.Frozen(o1))
+            continue; // its tracked state is carried over below
         bool trig = (o0->getCollisionFlags() | o1->getCollisionFlags()) &
                     btCollisionObject::CF_NO_CONTACT_RESPONSE;
         // Two bodies that nothing moves (static, kinematic) do not collide, they only meet.
@@ -1127,8 +1174,6 @@ void PhysicsWorld::Step(float dt) {
             continue;
         float touch = trig ? kTriggerTouch : kSolidKeep;
         bool asleep = !o0->isActive() && !o1->isActive();
-        if (asleep && carryFrozen && I.Frozen(o0) && I.Frozen(o1))
-            continue; // its tracked state is carried over below
         for (int k = 0; k < man->getNumContacts(); ++k) {
             const btManifoldPoint& pt = man->getContactPoint(k);
             if (pt.getDistance() > touch)
@@ -1195,16 +1240,20 @@ void PhysicsWorld::Step(float dt) {
             const Impl::Tracked& t = I.previous[prev];
             const ColliderRec& ca = I.colliders[Slot(t.key >> 32)];
             const ColliderRec& cb = I.colliders[Slot(t.key & 0xFFFFFFFFu)];
-            bool present = ca.alive && cb.alive && !ca.zombie && !cb.zombie && ca.enabled &&
-                           cb.enabled && ca.trigger == t.trigger && cb.trigger == t.trigger;
-            const bool same = ca.alive && cb.alive && !ca.zombie && !cb.zombie && ca.enabled &&
-                              cb.enabled && (ca.trigger || cb.trigger) == t.trigger;
-            if (carryFrozen && same && !t.missed && I.Frozen(I.ObjectOf(Slot(t.key >> 32))) &&
-                I.Frozen(I.ObjectOf(Slot(t.key & 0xFFFFFFFFu)))) {
+            // With no change since the last step, both colliders are still there as they
+            // were (the pair was tracked after that step), so only their sleep is asked.
+            if (carryFrozen && !t.missed && I.PairFrozen(t.key)) {
+#ifndef NDEBUG
+                QB_ASSERT(ca.alive && cb.alive && !ca.zombie && !cb.zombie && ca.enabled &&
+                              cb.enabled && (ca.trigger || cb.trigger) == t.trigger,
+                          "a pair carried over a step names a collider that changed");
+#endif
                 I.current.push_back(t); // unchanged: both slept through the step
                 ++prev;
                 continue;
             }
+            bool present = ca.alive && cb.alive && !ca.zombie && !cb.zombie && ca.enabled &&
+                           cb.enabled && ca.trigger == t.trigger && cb.trigger == t.trigger;
             if (!t.trigger && !t.missed && present)
                 I.current.push_back({t.key, false, true});
             else

@@ -199,6 +199,9 @@ public:
     /// of which neither side is awake is left out (it cannot have changed).
     const std::vector<ContactPair>& Pairs() const { return pairs_; }
     const std::vector<ContactPointData>& Points() const { return points_; }
+    /// The dynamic bodies the last Step moved (every one awake at its end), in no set
+    /// order: the per-step write-back of poses visits these instead of every body.
+    const std::vector<Handle>& MovedBodies() const { return moved_; }
     /// Every touching pair (trigger or solid) that involves `collider`, as Exit pairs;
     /// used when a collider goes away between steps. They are dropped from tracking.
     void TakePairsOf(Handle collider, std::vector<ContactPair>& out);
@@ -234,6 +237,7 @@ private:
     std::unique_ptr<Impl> impl_;
     std::vector<ContactPair> pairs_;
     std::vector<ContactPointData> points_;
+    std::vector<Handle> moved_;
 };
 
 } // namespace qb::physics

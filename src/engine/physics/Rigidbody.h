@@ -99,7 +99,8 @@ private:
     float appliedMass_ = -1, appliedDrag_ = -1, appliedAngularDrag_ = -1;
     bool appliedGravity_ = true, appliedKinematic_ = false;
     int appliedConstraints_ = -1;
-    unsigned writtenVersion_ = 0; // transform version after our last write
+    unsigned writtenVersion_ = 0;       // transform version after our last write
+    const Transform* synced_ = nullptr; // its transform, while registered (read every step)
     // Motion asked for before the body exists.
     Vec3 pendingVelocity_{0}, pendingAngular_{0};
 };
