@@ -54,6 +54,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
 
+    /// The world's handle of this collider (none while it is not in the simulation).
+    physics::Handle physicsHandle() const { return handle_; }
+
 private:
     friend class PhysicsSystem;
     physics::Handle handle_ = physics::kNone;
