@@ -230,28 +230,31 @@ def hud():
                               call("", "BackGameScene")], 3, BLUE)],
                pauses=True),
     ]
-    # The desktop's keys, on a card that H opens (and the first start in a window). The keys
-    # of the game's controls are the player's (ControlsCardKeys fills them as the card opens).
+    # The controls card: H (Back on a gamepad) opens it, and the first start in a window.
+    # ControlsCardKeys fills its rows as it opens with the controls the player has (touch,
+    # keyboard or gamepad; the keys are the player's own); the words below are the keyboard's.
     keys = [("walk", "W A S D / arrows", "walk and turn"), ("jump", "Space", "jump"),
             ("bite", "J", "bite"), ("carry", "K", "carry"), ("drive", "L", "drive"),
-            ("sniff", "N", "sniff the way"), ("", "right-drag / right stick", "look around"),
-            ("", "Esc / P", "pause; Settings"), ("", "H", "this card")]
+            ("sniff", "N", "sniff the way"), ("look", "right-drag", "look around"),
+            ("pause", "Esc / P", "pause; Settings"), ("card", "H", "this card")]
     rows = []
-    card_keys = {"type": "ControlsCardKeys"}
+    card_keys = {"type": "ControlsCardKeys", "title": "ControlsCard/Card/Title", "keys": [],
+                 "does": [], "rowTop": 100, "rowStep": 32, "bigRowStep": 42, "fontSize": 24,
+                 "bigFontSize": 30}
     for i, (field, key, what) in enumerate(keys):
         y = -100 - i * 32
-        name = "Key" + (field.capitalize() if field else str(i))
-        rows.append(label(name, key, 24, BLUE, align=5, anchor=(0.5, 1), pos=(-20, y),
-                          size=(330, 30), pivot=(1, 0.5)))
-        rows.append(label("Does", what, 24, INK, align=3, anchor=(0.5, 1), pos=(0, y),
-                          size=(330, 30), pivot=(0, 0.5)))
-        if field:
-            card_keys[field] = "ControlsCard/Card/" + name
+        name = field.capitalize()
+        rows.append(label("Key" + name, key, 24, BLUE, align=5, anchor=(0.5, 1), pos=(-16, y),
+                          size=(340, 40), pivot=(1, 0.5)))
+        rows.append(label("Does" + name, what, 24, INK, align=3, anchor=(0.5, 1), pos=(8, y),
+                          size=(340, 40), pivot=(0, 0.5)))
+        card_keys["keys"].append("ControlsCard/Card/Key" + name)
+        card_keys["does"].append("ControlsCard/Card/Does" + name)
     controls_card = node("ControlsCard", [stretch(), image(DIM),
                                           {"type": "HudPanel", "pausesGame": True}, card_keys], [
         # 470 high: it still fits at the largest interface size on a 16:9 screen.
         node("Card", [rect(size=(720, 470)), image(CARD)], [
-            label("Title", "Controls", 44, INK, anchor=(0.5, 1), pos=(0, -52), size=(580, 60)),
+            label("Title", "Controls", 44, INK, anchor=(0.5, 1), pos=(0, -52), size=(680, 60)),
         ] + rows + [
             button("OkButton", "Got it", [hide("ControlsCard")], GREEN, (180, 56), 28,
                    anchor=(0.5, 0), pos=(0, 22), pivot=(0.5, 0)),

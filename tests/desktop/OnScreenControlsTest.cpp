@@ -1,6 +1,8 @@
 // The on-screen stick and buttons keep inside the screen's safe area (a phone's notch and
 // rounded corners), and fill the whole screen where the safe area is the screen.
 #include "app/desktop/OnScreenControls.h"
+#include "engine/core/Engine.h"
+#include "engine/input/InputSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -56,4 +58,32 @@ TEST(OnScreenControls, EveryControlStaysWholeOnWideAndNarrowPhones) {
         // Thumb-sized: a share of the screen's short side, whatever the interface size.
         EXPECT_NEAR(c.stickRadius(), float(s.h) * 0.13f, 1e-3f) << where;
     }
+}
+
+// The small print under each button names what the player has in hand: nothing on a touch
+// screen, the pad's button with a gamepad, the key otherwise (the player's own binding).
+TEST(OnScreenControls, TheButtonsHintsFollowTheControlUsedLast) {
+    qb::EngineDef def;
+    qb::Engine engine(def);
+    auto& in = *engine.GetSystem<qb::InputSystem>();
+    EXPECT_EQ(OnScreenControls::ButtonHint(1, nullptr), "Space");
+    struct Case {
+        qb::InputDevice device;
+        const char* jump;
+        const char* drive;
+    } cases[] = {{qb::InputDevice::None, "Space", "L"},
+                 {qb::InputDevice::KeyboardMouse, "Space", "L"},
+                 {qb::InputDevice::Touch, "", ""},
+                 {qb::InputDevice::Gamepad, "A", "Y"}};
+    for (const Case& c : cases) {
+        if (c.device != qb::InputDevice::None)
+            in.NoteDevice(c.device);
+        EXPECT_EQ(OnScreenControls::ButtonHint(1, &in), c.jump) << qb::InputDeviceName(c.device);
+        EXPECT_EQ(OnScreenControls::ButtonHint(4, &in), c.drive) << qb::InputDeviceName(c.device);
+    }
+    in.BindButton(1, {qb::Key::E, qb::Key::Count, qb::GamepadButton::RightShoulder});
+    EXPECT_EQ(OnScreenControls::ButtonHint(1, &in), "RB");
+    in.NoteDevice(qb::InputDevice::KeyboardMouse);
+    EXPECT_EQ(OnScreenControls::ButtonHint(1, &in), "E");
+    EXPECT_EQ(OnScreenControls::ButtonHint(5, &in), "");
 }

@@ -160,9 +160,11 @@ bool Session::Start() {
             return false;
         }
         fullscreen_ = on;
+        engine_.application().fullScreen = on;
         UpdateScreenSize();
         return true;
     };
+    engine_.application().fullScreen = fullscreen_;
     // Screenshot and counted runs step exactly one frame interval per frame, so a run is
     // the same however fast this machine draws; interactive play follows the real clock.
     fixedSteps_ = options_.fixedSteps || options_.frames >= 0 || !options_.screenshotPath.empty();

@@ -15,8 +15,11 @@ void Session::HandlePointer(int finger, int phase, Vec2 p) {
     if (phase == 0) {
         const bool taken = controlsOn && SceneHasPlayer() && controls_.PointerDown(finger, p);
         pointerToControls_[finger] = taken;
-        if (taken)
+        if (taken) { // the input system never sees this pointer: say what worked the control
+            in->NoteDevice(finger == InputSystem::kMouseFinger ? InputDevice::KeyboardMouse
+                                                               : InputDevice::Touch);
             return;
+        }
     } else if (pointerToControls_[finger]) {
         if (phase == 1)
             controls_.PointerMove(finger, p);
@@ -92,10 +95,13 @@ void Session::PumpEvents() {
                     break;
                 }
                 if (e.key.keysym.scancode == SDL_SCANCODE_F11) {
-                    fullscreen_ = !fullscreen_;
-                    SDL_SetWindowFullscreen(window_,
-                                            fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-                    UpdateScreenSize();
+                    // Through the game's stored setting when it keeps one, so the settings
+                    // screen and the next start agree with the window.
+                    ApplicationState& app = engine_.application();
+                    if (app.fullScreenKey)
+                        app.fullScreenKey(!fullscreen_);
+                    else if (app.setFullScreen)
+                        app.setFullScreen(!fullscreen_);
                     break;
                 }
                 if (e.key.keysym.scancode == SDL_SCANCODE_F9) {

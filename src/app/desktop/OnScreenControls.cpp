@@ -12,6 +12,29 @@ namespace {
 constexpr const char* kLabels[4] = {"Jump", "Bite", "Carry", "Drive"};
 // The desktop key of each button when nothing says otherwise, shown under its name.
 constexpr const char* kKeys[4] = {"Space", "J", "K", "L"};
+
+// A pad button as its face reads, short enough for the button's small print.
+std::string PadHint(GamepadButton b) {
+    switch (b) {
+    case GamepadButton::LeftShoulder:
+        return "LB";
+    case GamepadButton::RightShoulder:
+        return "RB";
+    case GamepadButton::LeftStick:
+        return "L3";
+    case GamepadButton::RightStick:
+        return "R3";
+    case GamepadButton::DPadUp:
+    case GamepadButton::DPadDown:
+    case GamepadButton::DPadLeft:
+    case GamepadButton::DPadRight:
+        return "D-pad";
+    case GamepadButton::Count:
+        return "";
+    default:
+        return GamepadButtonName(b);
+    }
+}
 } // namespace
 
 void OnScreenControls::Layout(int w, int h) {
@@ -94,6 +117,22 @@ void OnScreenControls::Apply(InputSystem& input) const {
         input.SetOnScreenButton(i + 1, buttons_[size_t(i)].finger >= 0);
 }
 
+std::string OnScreenControls::ButtonHint(int n, const InputSystem* input) {
+    if (n < 1 || n > 4)
+        return "";
+    if (!input)
+        return kKeys[n - 1];
+    const InputSystem::Binding b = input->buttonBinding(n);
+    switch (input->lastDevice()) {
+    case InputDevice::Touch:
+        return "";
+    case InputDevice::Gamepad:
+        return PadHint(b.pad);
+    default:
+        return b.key < Key::Count ? KeyName(b.key) : "";
+    }
+}
+
 void OnScreenControls::Draw(ImDrawList& dl, ImFont* font, float h, const InputSystem* input) const {
     auto at = [h](Vec2 p) { return ImVec2(p.x, h - p.y); };
     dl.AddCircleFilled(at(stickCentre_), stickRadius_, IM_COL32(255, 255, 255, 46), 48);
@@ -116,11 +155,10 @@ void OnScreenControls::Draw(ImDrawList& dl, ImFont* font, float h, const InputSy
             dl.AddText(font, size, ImVec2(c.x - ts.x * 0.5f, c.y - ts.y * 0.78f),
                        IM_COL32(40, 34, 30, 255), kLabels[i]);
             const float keySize = b.radius * 0.32f;
-            const Key key = input ? input->buttonBinding(i + 1).key : Key::Count;
-            const char* keyName = !input ? kKeys[i] : key < Key::Count ? KeyName(key) : "";
-            const ImVec2 ks = font->CalcTextSizeA(keySize, 1e9f, 0, keyName);
+            const std::string hint = ButtonHint(i + 1, input);
+            const ImVec2 ks = font->CalcTextSizeA(keySize, 1e9f, 0, hint.c_str());
             dl.AddText(font, keySize, ImVec2(c.x - ks.x * 0.5f, c.y + ts.y * 0.28f),
-                       IM_COL32(40, 34, 30, 170), keyName);
+                       IM_COL32(40, 34, 30, 170), hint.c_str());
         }
     }
 }

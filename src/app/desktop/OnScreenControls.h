@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 
 #include <array>
+#include <string>
 
 struct ImDrawList;
 struct ImFont;
@@ -29,9 +30,13 @@ public:
     void Apply(InputSystem& input) const;
     /// Releases everything (controls switched off, window lost focus).
     void ReleaseAll();
-    /// Each button shows its action and, from `input`'s bindings, its key (none: no key).
+    /// Each button shows its action and, under it, ButtonHint.
     void Draw(ImDrawList& dl, ImFont* font, float screenHeight,
               const InputSystem* input = nullptr) const;
+    /// The small print under button n (1..4): its key from `input`'s bindings, its pad
+    /// button once the player uses a gamepad, nothing while they play by touch (a phone has
+    /// no keys). Without an input, the default keys.
+    static std::string ButtonHint(int n, const InputSystem* input);
     /// Centre and radius of button n (1..4) and of the stick, in pixels (for tests).
     Vec2 buttonCentre(int n) const { return buttons_[size_t(n - 1)].centre; }
     float buttonRadius(int n) const { return buttons_[size_t(n - 1)].radius; }

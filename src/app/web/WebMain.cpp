@@ -152,6 +152,9 @@ void Start(WebApp& app) {
         meshes->SetRoundDetail(app.quality.roundDetail);
     engine.settings().SetCommitListener([&app] { app.syncWanted = true; });
     engine.application().setClipboard = web::ShareOrCopy; // the share button's text
+    // What the controls card and the on-screen buttons name until the player touches, types
+    // or picks up a gamepad.
+    engine.application().platform = web::TouchFirst() ? "phone" : "desktop";
 
     if (!app.scenario.empty()) {
         const std::string file = ScenarioFile(app.scenario);

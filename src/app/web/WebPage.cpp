@@ -100,6 +100,16 @@ bool IsSoftwareGl(const std::string& gpuName) {
     return false;
 }
 
+bool TouchFirst() {
+    return EM_ASM_INT({
+               var m = function(q) {
+                   return window.matchMedia && window.matchMedia(q).matches;
+               };
+               return m('(pointer: coarse)') ||
+                      (navigator.maxTouchPoints > 0 && !m('(any-hover: hover)'));
+           }) != 0;
+}
+
 // The share sheet: the Web Share API where the browser has it (phones), else the clipboard.
 // Both want a recent tap, which the share button just was. Returns 1 if one was asked.
 EM_JS(int, qb_share, (const char* what), {

@@ -27,6 +27,10 @@ std::string GpuName();
 /// True for a GL that rasterises on the CPU (SwiftShader, llvmpipe and the like).
 bool IsSoftwareGl(const std::string& gpuName);
 
+/// The browser says its main pointer is a finger (a coarse primary pointer, or touch points
+/// and no pointer that can hover): a phone or tablet rather than a desktop.
+bool TouchFirst();
+
 /// "subject\ntext" to the browser's share sheet, else to the clipboard; false if neither.
 bool ShareOrCopy(const std::string& subjectAndText);
 

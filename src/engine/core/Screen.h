@@ -36,6 +36,14 @@ struct ApplicationState {
     /// Switches the desktop window between full screen and a window; set by the desktop
     /// front end (none headless, on a phone or in the browser). Returns whether it worked.
     std::function<bool(bool)> setFullScreen;
+    /// The window fills the screen now; written by the front end that owns the window
+    /// (false where there is none).
+    bool fullScreen = false;
+    /// The full-screen key (the desktop's F11, a script's `fullscreen-key`) asks for the
+    /// window full screen (true) or back in a window through this when it is set: the game
+    /// keeps the choice as a stored setting and switches through setFullScreen. Unset, the
+    /// front end switches the window itself.
+    std::function<void(bool)> fullScreenKey;
     /// Puts text on the system clipboard; set by the desktop front end (none headless).
     std::function<bool(const std::string&)> setClipboard;
     /// Starts or stops a recording of the run (the desktop's F9, a script's `record-key`);

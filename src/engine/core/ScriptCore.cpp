@@ -437,7 +437,7 @@ bool ExpectScreen(ScriptContext& ctx, const ScriptArgs& a) {
 
 bool ExpectApp(ScriptContext& ctx, const ScriptArgs& a) {
     const char* usage = "expect app targetFrameRate|timeScale|platform|productName|identifier|"
-                        "focused|paused OP VALUE";
+                        "focused|paused|fullScreen OP VALUE";
     ScriptArgReader r(ctx, a, usage);
     std::string what, op, want;
     if (!r.Text(what) || !r.Op(op) || !r.Raw(want) || !r.End())
@@ -459,6 +459,8 @@ bool ExpectApp(ScriptContext& ctx, const ScriptArgs& a) {
         seen = app.isFocused ? "true" : "false";
     else if (what == "paused")
         seen = app.isPaused ? "true" : "false";
+    else if (what == "fullScreen")
+        seen = app.fullScreen ? "true" : "false";
     else
         return r.Bad("unknown application value '" + what + "'");
     return ctx.Check("app " + what, seen, op, want);

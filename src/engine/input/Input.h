@@ -31,6 +31,11 @@ namespace qb {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+/// The kind of control a player worked last: what on-screen help should name. None until
+/// the first press, touch or click of the run.
+enum class InputDevice { None, Touch, KeyboardMouse, Gamepad };
+const char* InputDeviceName(InputDevice d); ///< "none", "touch", "keyboard", "gamepad"
+
 /// One finger on the screen, as seen in the current frame.
 struct Touch {
     int fingerId = 0;      ///< stable while the finger is down; the mouse is finger 0
@@ -55,6 +60,8 @@ struct Input {
     static bool GetGamepadButtonDown(GamepadButton b);
     /// A named action the game bound (InputSystem::BindAction) went down in this frame.
     static bool GetActionDown(const std::string& action);
+    /// What the player worked last (see InputSystem::lastDevice).
+    static InputDevice lastDevice();
     /// The controls-enabled switch (on by default). Switching off zeroes stick and buttons.
     static bool controlsEnabled();
     static void SetControlsEnabled(bool on);

@@ -7,6 +7,7 @@
 //   input script-stick X Y                     input script-button N down|up
 //   input orbit-button down|up                 input orbit-drag DX DY           input orbit-stick X
 //   Y
+//   input device touch|keyboard|gamepad        (the kind of control the front end saw last)
 // Runs no frame.
 #include "engine/core/Script.h"
 #include "engine/core/ScriptArgs.h"
@@ -123,6 +124,15 @@ QB_SCRIPT_COMMAND(input, [](ScriptContext& ctx, const ScriptArgs& a) {
             s->SetOnScreenButton(n, down);
         else
             s->SetScriptButton(n, down);
+    } else if (kind == "device") {
+        if (!r.Text(name) || !r.End())
+            return false;
+        for (InputDevice d : {InputDevice::Touch, InputDevice::KeyboardMouse, InputDevice::Gamepad})
+            if (name == InputDeviceName(d)) {
+                s->NoteDevice(d);
+                return true;
+            }
+        return r.Bad("no input device '" + name + "' (touch, keyboard or gamepad)");
     } else if (kind == "orbit-button") {
         if (!ReadDown(r, down) || !r.End())
             return false;

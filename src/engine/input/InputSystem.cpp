@@ -202,6 +202,7 @@ void InputSystem::OnStartOver() {
     padAxis_ = {};
     padButton_ = {};
     padNow_ = padBefore_ = {};
+    lastDevice_ = InputDevice::None;
     screenButton_ = scriptButton_ = {};
     buttonNow_ = buttonBefore_ = {};
     screenStick_ = scriptStick_ = stick_ = Vec2(0);
@@ -326,8 +327,19 @@ void InputSystem::Record(std::string line) {
 
 // ---- Feeding ----------------------------------------------------------------------------
 
+void InputSystem::NoteDevice(InputDevice d) {
+    // The feeds below set it themselves (their own lines replay it); this line is for the
+    // front end's reports.
+    if (d != InputDevice::None && d != lastDevice_) {
+        Record(std::string("device ") + InputDeviceName(d));
+        lastDevice_ = d;
+    }
+}
+
 void InputSystem::TouchDown(int fingerId, Vec2 p) {
     Record("touch begin " + Xy(p) + " " + std::to_string(fingerId));
+    if (!feeding_) // the mouse's own press counts as the mouse
+        lastDevice_ = InputDevice::Touch;
     pendingTouches_.push_back({TouchEvent::Down, fingerId, p});
 }
 void InputSystem::TouchMove(int fingerId, Vec2 p) {
@@ -352,6 +364,8 @@ void InputSystem::MouseButton(bool down, Vec2 p) {
         return;
     mouseDown_ = down;
     if (down)
+        lastDevice_ = InputDevice::KeyboardMouse;
+    if (down)
         TouchDown(kMouseFinger, p);
     else
         TouchUp(kMouseFinger, p);
@@ -368,10 +382,13 @@ void InputSystem::MouseMove(Vec2 p) {
 
 void InputSystem::MouseWheel(Vec2 delta) {
     Record("wheel " + Xy(delta));
+    lastDevice_ = InputDevice::KeyboardMouse;
     pendingScroll_ += delta;
 }
 void InputSystem::OrbitButton(bool down) {
     Record(std::string("orbit-button ") + UpDown(down));
+    if (down)
+        lastDevice_ = InputDevice::KeyboardMouse;
     orbitMouse_.Set(down);
 }
 void InputSystem::OrbitDrag(Vec2 pixels) {
@@ -387,6 +404,8 @@ void InputSystem::SetKey(Key k, bool down) {
     // Held keys repeat: keep only changes.
     if (k < Key::Count && keyLatch_[size_t(k)].down != down)
         Record(std::string("key ") + KeyName(k) + " " + UpDown(down));
+    if (k < Key::Count && down)
+        lastDevice_ = InputDevice::KeyboardMouse;
     if (k < Key::Count)
         keyLatch_[size_t(k)].Set(down);
 }
@@ -396,18 +415,25 @@ void InputSystem::SetGamepadAxis(GamepadAxis axis, float value) {
         Record(std::string("pad-axis ") + PadAxisName(axis) + " " + Num(value));
     if (axis < GamepadAxis::Count)
         padAxis_[size_t(axis)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    // Past half way: a resting stick's drift is not a player reaching for the pad.
+    if (axis < GamepadAxis::Count && std::abs(padAxis_[size_t(axis)]) > 0.5f)
+        lastDevice_ = InputDevice::Gamepad;
 }
 
 void InputSystem::SetGamepadButton(GamepadButton b, bool down) {
     if (b < GamepadButton::Count)
         Record(std::string("pad-button ") + PadButtonName(b) + " " + UpDown(down));
+    if (b < GamepadButton::Count && down)
+        lastDevice_ = InputDevice::Gamepad;
     if (b < GamepadButton::Count)
         padButton_[size_t(b)].Set(down);
 }
 
 void InputSystem::SetGamepadConnected(bool connected) {
-    if (connected)
+    if (connected) {
+        lastDevice_ = InputDevice::Gamepad; // a pad just plugged in is the one to be used
         return;
+    }
     Record("pad-gone");
     padAxis_ = {};
     for (auto& b : padButton_)
@@ -511,6 +537,25 @@ bool Input::GetActionDown(const std::string& action) {
 bool Input::GetKeyUp(Key k) {
     auto* s = InputSystem::Get();
     return s && s->KeyReleasedThisFrame(k);
+}
+
+const char* InputDeviceName(InputDevice d) {
+    switch (d) {
+    case InputDevice::Touch:
+        return "touch";
+    case InputDevice::KeyboardMouse:
+        return "keyboard";
+    case InputDevice::Gamepad:
+        return "gamepad";
+    case InputDevice::None:
+        break;
+    }
+    return "none";
+}
+
+InputDevice Input::lastDevice() {
+    InputSystem* s = InputSystem::Get();
+    return s ? s->lastDevice() : InputDevice::None;
 }
 
 bool Input::controlsEnabled() {

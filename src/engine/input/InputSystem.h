@@ -61,6 +61,15 @@ public:
     /// Unplugging releases every gamepad control.
     void SetGamepadConnected(bool connected);
 
+    // --- Which kind of control the player works --------------------------------------------
+    /// Set by every feed that is a player's doing: a finger down (Touch); a key down, a mouse
+    /// click, the wheel or the orbit button (KeyboardMouse); a gamepad button down, a stick
+    /// pushed past half way or a pad plugged in (Gamepad). Moving the mouse alone is not
+    /// counted (a touch screen's taps may move the system pointer). Front ends that take
+    /// pointers before the input system sees them (the on-screen controls) report them here.
+    void NoteDevice(InputDevice d);
+    InputDevice lastDevice() const { return lastDevice_; }
+
     // --- On-screen controls (the touch-control widgets) ----------------------------------
     void SetOnScreenStick(Vec2 value);
     void SetOnScreenButton(int n, bool down);
@@ -220,6 +229,7 @@ private:
     std::vector<std::pair<std::string, Binding>> actions_;
     std::array<bool, ActionButton::kCount> toggles_{}, latched_{}, rawBefore_{};
     bool controlsEnabled_ = true;
+    InputDevice lastDevice_ = InputDevice::None;
 };
 
 } // namespace qb

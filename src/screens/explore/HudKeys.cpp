@@ -21,8 +21,8 @@ QB_REFLECT(HudKeys, qb::Component,
                QB_FIELD(showCardOnFirstStart) QB_OP(Back) QB_OP(TogglePause) QB_OP(ToggleControls));
 
 void HudKeys::Start() {
-    // Only a window has keys to tell about; headless runs and scripted runs (tests, replays,
-    // the browser's test page) start plainly.
+    // Only a window (or a phone's screen) has controls to tell about; headless runs and
+    // scripted runs (tests, replays, the browser's test page) start plainly.
     const qb::EngineDef& def = gameObject().engine().def();
     if (!showCardOnFirstStart || def.headless || def.scripted)
         return;
@@ -38,11 +38,14 @@ void HudKeys::Update() {
     // pause; a key being bound is no shortcut).
     if (auto* sys = settings::SettingsSystem::Of(gameObject().engine()); sys && sys->screenOpen())
         return;
-    if (qb::Input::GetKeyDown(qb::Key::Escape))
+    // A gamepad has no Escape: Start goes back (and pauses), Back shows the card.
+    if (qb::Input::GetKeyDown(qb::Key::Escape) ||
+        qb::Input::GetGamepadButtonDown(qb::GamepadButton::Start))
         Back();
     else if (qb::Input::GetKeyDown(qb::Key::P))
         TogglePause();
-    else if (qb::Input::GetKeyDown(qb::Key::H))
+    else if (qb::Input::GetKeyDown(qb::Key::H) ||
+             qb::Input::GetGamepadButtonDown(qb::GamepadButton::Back))
         ToggleControls();
 }
 

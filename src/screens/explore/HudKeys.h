@@ -1,12 +1,15 @@
 #pragma once
-// HudKeys: the exploration HUD's desktop keys. On the HUD's root, beside ExploreUI.
-//   Escape  closes the top-most open panel of `closable` (the controls card, the pause panel,
-//           the coin offers); with none open it pauses, as the pause button does
-//   P       pauses, or resumes when paused
-//   H       opens or closes the controls card
+// HudKeys: the exploration HUD's desktop keys and gamepad buttons. On the HUD's root, beside
+// ExploreUI.
+//   Escape, pad Start  closes the top-most open panel of `closable` (the controls card, the
+//                      pause panel, the coin offers); with none open it pauses, as the pause
+//                      button does
+//   P                  pauses, or resumes when paused
+//   H, pad Back        opens or closes the controls card
 // Panels that must be answered (the revive dialogues) are left to their buttons, and no key
-// opens the pause panel over them. In a window, the controls card opens by itself on the
-// very first start (stored under "ControlsCardShown"), unless a scenario drives the run.
+// opens the pause panel over them. In a window (a phone's screen too), the controls card opens
+// by itself on the very first start (stored under "ControlsCardShown"), unless a scenario
+// drives the run.
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 

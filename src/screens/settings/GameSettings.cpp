@@ -182,13 +182,14 @@ void Apply(qb::Engine& engine, const Values& v) {
                 palette->Set(c.name, c.colour);
     }
     if (auto* sys = engine.GetSystem<SettingsSystem>()) {
-        // Full screen only when it changes: the window keeps whatever F11 made of it.
-        if (sys->applied() && sys->values().fullScreen != v.fullScreen &&
-            engine.application().setFullScreen)
-            engine.application().setFullScreen(v.fullScreen);
-        else if (!sys->applied() && v.fullScreen && engine.application().setFullScreen)
-            engine.application().setFullScreen(true);
-        sys->SetApplied(v);
+        // Full screen only when the setting changes (and at the start, when it is on), so a
+        // change of anything else leaves the window as it is.
+        Values applied = v;
+        auto& app = engine.application();
+        const bool ask = sys->applied() ? sys->values().fullScreen != v.fullScreen : v.fullScreen;
+        if (ask && app.setFullScreen && !app.setFullScreen(v.fullScreen))
+            applied.fullScreen = sys->values().fullScreen; // it stays as it was (logged)
+        sys->SetApplied(applied);
     }
 }
 

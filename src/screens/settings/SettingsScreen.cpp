@@ -234,9 +234,16 @@ std::string SettingsScreen::waitingFor() const {
 }
 
 void SettingsScreen::Update() {
+    qb::Engine& engine = gameObject().engine();
+    // The full-screen key (F11) works over this screen too: the switch shows what it did.
+    if (auto* sys = settings::SettingsSystem::Of(engine);
+        sys && sys->values().fullScreen != values_.fullScreen) {
+        values_.fullScreen = sys->values().fullScreen;
+        if (qb::Toggle* t = fullScreenToggle.Get())
+            t->SetIsOnWithoutNotify(values_.fullScreen);
+    }
     if (armed_ < 0)
         return;
-    qb::Engine& engine = gameObject().engine();
     auto* in = engine.GetSystem<qb::InputSystem>();
     if (!in)
         return;

@@ -7,6 +7,10 @@ namespace settings {
 // Before the input system (-200) samples the frame's keys.
 QB_ENGINE_SYSTEM(SettingsSystem, -300);
 
+SettingsSystem::SettingsSystem(qb::Engine& engine) : engine_(engine) {
+    engine_.application().fullScreenKey = [this](bool on) { FullScreenKey(on); };
+}
+
 SettingsSystem* SettingsSystem::Of(qb::Engine& engine) {
     return engine.GetSystem<SettingsSystem>();
 }
@@ -33,7 +37,19 @@ void SettingsSystem::ScreenShown(bool shown) {
 
 void SettingsSystem::Change(const Values& v) {
     Apply(engine_, v);
-    Save(engine_.settings(), v);
+    // What was applied: a window that could not switch keeps the setting as it is.
+    Save(engine_.settings(), values_);
+}
+
+void SettingsSystem::FullScreenKey(bool on) {
+    // The setting may already say so while the window does not (it left full screen some
+    // other way): the key still switches the window.
+    qb::ApplicationState& app = engine_.application();
+    if (values_.fullScreen == on && app.fullScreen != on && app.setFullScreen)
+        app.setFullScreen(on);
+    Values v = values_;
+    v.fullScreen = on;
+    Change(v);
 }
 
 } // namespace settings

@@ -4,6 +4,8 @@
 // restored profile), it reads them from the store and applies them (GameSettings.h), ahead
 // of the input system's sampling, so the very first frame already has the player's keys.
 // The settings screen hands it every change (Change), which applies and stores it at once.
+// The front end's full-screen key (F11) comes here too (ApplicationState::fullScreenKey), so
+// the window, the stored setting and the settings screen's switch always agree.
 #include "engine/core/Engine.h"
 #include "screens/settings/GameSettings.h"
 
@@ -13,7 +15,7 @@ namespace settings {
 
 class SettingsSystem : public qb::EngineSystem {
 public:
-    explicit SettingsSystem(qb::Engine& engine) : engine_(engine) {}
+    explicit SettingsSystem(qb::Engine& engine);
     static SettingsSystem* Of(qb::Engine& engine);
 
     void OnFrameStart() override;
@@ -24,6 +26,8 @@ public:
     void Change(const Values& v);
     /// Reads the store again and applies it (done by itself when the store is replaced).
     void Reload();
+    /// The full-screen key: the window full screen (or not) and that stored as the setting.
+    void FullScreenKey(bool on);
 
     /// The settings screen is showing, or closed during this frame (the Escape that closed
     /// it is not also the pause panel's): other screens' keys then keep still.

@@ -5,6 +5,8 @@
 #include "engine/core/Script.h"
 #include "engine/input/InputSystem.h"
 
+#include <functional>
+
 namespace qb::test {
 namespace {
 
@@ -293,6 +295,46 @@ TEST_F(InputTest, ScenarioCommandsFeedTheControls) {
         EXPECT_FALSE(Run(b.line, &error)) << b.line;
         EXPECT_NE(error.find(b.says), std::string::npos) << b.line << ": " << error;
     }
+}
+
+// What on-screen help names follows the control the player worked last; hovering the mouse,
+// letting go and a resting stick's drift do not count.
+TEST_F(InputTest, TheLastDeviceIsTheOneThePlayerWorkedLast) {
+    EXPECT_EQ(in.lastDevice(), InputDevice::None);
+    struct Step {
+        std::function<void()> feed;
+        InputDevice then;
+        const char* what;
+    } steps[] = {
+        {[&] { in.MouseMove(Vec2(10, 10)); }, InputDevice::None, "a hover is not a choice"},
+        {[&] { in.TouchDown(3, Vec2(50, 50)); }, InputDevice::Touch, "a finger"},
+        {[&] { in.SetGamepadAxis(GamepadAxis::LeftX, 0.3f); }, InputDevice::Touch, "drift"},
+        {[&] { in.SetGamepadButton(GamepadButton::A, true); }, InputDevice::Gamepad, "pad A"},
+        {[&] { in.TouchUp(3, Vec2(50, 50)); }, InputDevice::Gamepad, "a finger lifted"},
+        {[&] { in.SetKey(Key::W, true); }, InputDevice::KeyboardMouse, "a key"},
+        {[&] { in.SetGamepadButton(GamepadButton::A, false); }, InputDevice::KeyboardMouse,
+         "a pad button let go"},
+        {[&] { in.SetGamepadAxis(GamepadAxis::RightY, -0.9f); }, InputDevice::Gamepad,
+         "the stick pushed"},
+        {[&] { in.MouseButton(true, Vec2(5, 5)); }, InputDevice::KeyboardMouse,
+         "a click (the mouse's finger is no touch)"},
+        {[&] { in.NoteDevice(InputDevice::Touch); }, InputDevice::Touch,
+         "the front end's on-screen controls"},
+        {[&] { in.MouseWheel(Vec2(0, 1)); }, InputDevice::KeyboardMouse, "the wheel"},
+        {[&] { in.SetGamepadConnected(true); }, InputDevice::Gamepad, "a pad plugged in"},
+    };
+    for (const Step& s : steps) {
+        s.feed();
+        Frames(1);
+        EXPECT_EQ(in.lastDevice(), s.then) << s.what;
+    }
+    EXPECT_TRUE(Run("input device touch"));
+    EXPECT_EQ(Input::lastDevice(), InputDevice::Touch);
+    std::string error;
+    EXPECT_FALSE(Run("input device trackball", &error));
+    EXPECT_NE(error.find("touch, keyboard or gamepad"), std::string::npos) << error;
+    engine.StartOver();
+    EXPECT_EQ(in.lastDevice(), InputDevice::None);
 }
 
 } // namespace

@@ -8,6 +8,10 @@
 #include "screens/settings/GameSettings.h"
 #include "screens/settings/SettingsSystem.h"
 
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
 namespace qb::test {
 namespace {
 
@@ -131,6 +135,79 @@ TEST_F(GameSettingsTest, AReplacedStoreIsReadAgainBeforeTheNextFrame) {
     Frames(1);
     EXPECT_FLOAT_EQ(engine.screen().uiScale, 1.5f);
     EXPECT_EQ(engine.GetSystem<InputSystem>()->buttonBinding(1).key, Key::E);
+}
+
+// The desktop's full-screen key (F11) is the settings screen's switch: it fills the screen,
+// stores the choice, and the next start of the game opens full screen again. A window that
+// cannot switch leaves the setting as it was.
+TEST(FullScreenKey, IsTheStoredSettingAndComesBackAtTheNextStart) {
+    const std::string file = (std::filesystem::temp_directory_path() /
+                              ("qb-fullscreen-" + std::to_string(::getpid()) + ".db"))
+                                 .string();
+    for (const char* end : {"", "-wal", "-shm"})
+        std::filesystem::remove(file + end);
+    // A window as the desktop front end gives one: it switches and says what it is.
+    struct Window {
+        bool works = true;
+        int switches = 0;
+        void Into(Engine& engine) {
+            ApplicationState& app = engine.application();
+            app.setFullScreen = [this, &app](bool on) {
+                ++switches;
+                if (works)
+                    app.fullScreen = on;
+                return works;
+            };
+        }
+    };
+    EngineDef def;
+    def.contentRoot = QB_TEST_CONTENT;
+    def.settingsPath = file;
+    {
+        Engine engine(def);
+        Window window;
+        window.Into(engine);
+        engine.StepFrame();
+        EXPECT_EQ(window.switches, 0); // a fresh profile plays in a window
+        ASSERT_TRUE(engine.application().fullScreenKey);
+        engine.application().fullScreenKey(true);
+        EXPECT_TRUE(engine.application().fullScreen);
+        EXPECT_EQ(engine.settings().GetInt("SettingsFullScreen", 0), 1);
+        EXPECT_TRUE(settings::SettingsSystem::Of(engine)->values().fullScreen);
+        // A change of anything else leaves the window alone.
+        settings::Values v = settings::SettingsSystem::Of(engine)->values();
+        v.uiScale = 1.25f;
+        settings::SettingsSystem::Of(engine)->Change(v);
+        EXPECT_EQ(window.switches, 1);
+    }
+    {
+        Engine engine(def);
+        Window window;
+        window.Into(engine);
+        engine.StepFrame();
+        EXPECT_TRUE(engine.application().fullScreen) << "the next start forgot full screen";
+        EXPECT_EQ(window.switches, 1);
+        // Back in a window by the key, and that is kept too.
+        engine.application().fullScreenKey(false);
+        EXPECT_FALSE(engine.application().fullScreen);
+        EXPECT_EQ(engine.settings().GetInt("SettingsFullScreen", 1), 0);
+        // A window that refuses: the setting stays what the window is.
+        window.works = false;
+        engine.application().fullScreenKey(true);
+        EXPECT_FALSE(engine.application().fullScreen);
+        EXPECT_FALSE(settings::SettingsSystem::Of(engine)->values().fullScreen);
+        EXPECT_EQ(engine.settings().GetInt("SettingsFullScreen", 1), 0);
+    }
+    {
+        Engine engine(def);
+        Window window;
+        window.Into(engine);
+        engine.StepFrame();
+        EXPECT_FALSE(engine.application().fullScreen);
+        EXPECT_EQ(window.switches, 0);
+    }
+    for (const char* end : {"", "-wal", "-shm"})
+        std::filesystem::remove(file + end);
 }
 
 TEST(UiScale, SnapsToItsStepsWithinTheRange) {
