@@ -86,4 +86,11 @@ TEST(OnScreenControls, TheButtonsHintsFollowTheControlUsedLast) {
     in.NoteDevice(qb::InputDevice::KeyboardMouse);
     EXPECT_EQ(OnScreenControls::ButtonHint(1, &in), "E");
     EXPECT_EQ(OnScreenControls::ButtonHint(5, &in), "");
+
+    // Before anything is worked a phone shows no keys; a desktop does.
+    qb::Engine phone(def);
+    phone.application().platform = "phone";
+    EXPECT_EQ(OnScreenControls::ButtonHint(1, phone.GetSystem<qb::InputSystem>()), "");
+    phone.GetSystem<qb::InputSystem>()->NoteDevice(qb::InputDevice::KeyboardMouse);
+    EXPECT_EQ(OnScreenControls::ButtonHint(1, phone.GetSystem<qb::InputSystem>()), "Space");
 }

@@ -5,7 +5,8 @@
 #   ctest.sh reload WEB_DIR OUT_DIR      coins saved by one visit, found after the browser
 #                                        is closed and started again on the same profile
 #   ctest.sh gesture WEB_DIR OUT_DIR     sound starts on the first tap (not before), and a
-#                                        phone's first touch goes full screen
+#                                        phone's first touch goes full screen; the page
+#                                        tells the game it is on a phone
 # Exit 77 (CTest: skipped, with the reason printed) when no browser build is configured.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -38,7 +39,8 @@ case "$case" in
     # tap at pixel positions of a 1280 x 720 screen are left to the headless suite: this
     # window is smaller.)
     exec "${drive[@]}" scenario=startup_fresh_profile scenario=menu_strip_buy_play \
-      scenario=menu_rate_share scenario=yard_walk "shot=$out/yard.png"
+      scenario=menu_rate_share scenario=yard_walk "shot=$out/yard.png" \
+      scenario=web_desktop_controls
     ;;
   reload)
     exec "${drive[@]}" scenario=web_save_coins relaunch scenario=web_coins_kept
@@ -48,8 +50,9 @@ case "$case" in
     # resumed by it (Module.qbAudioResumed is set only by that resume), with time running on
     # the sound clock; a phone's first touch also takes the page full screen.
     audio='Module.SDL2 && Module.SDL2.audioContext'
+    # Before that, the page tells the game it is on a phone (the controls card shows touch).
     exec node "$here/browser.js" --dir "$dir" --profile "$profile" --size 844x390 --touch \
-      --gesture-sound --timeout 400 \
+      --gesture-sound --timeout 400 scenario=web_phone_controls \
       play wait=1 "before=[$audio.state, document.fullscreenElement !== null]" tap=5,200 \
       "after=[$audio.state, Module.qbFullscreen, document.fullscreenElement !== null]" \
       "expect=Module.qbAudioResumed === 'running' && $audio.currentTime > 0 && \

@@ -1,5 +1,6 @@
 #include "app/desktop/OnScreenControls.h"
 
+#include "engine/core/Engine.h"
 #include "engine/input/InputSystem.h"
 
 #include <algorithm>
@@ -128,9 +129,16 @@ std::string OnScreenControls::ButtonHint(int n, const InputSystem* input) {
         return "";
     case InputDevice::Gamepad:
         return PadHint(b.pad);
-    default:
-        return b.key < Key::Count ? KeyName(b.key) : "";
+    case InputDevice::KeyboardMouse:
+        break;
+    case InputDevice::None: { // nothing worked yet: a phone has no keys to show
+        Engine* engine = Engine::Current();
+        if (engine && engine->application().platform == "phone")
+            return "";
+        break;
     }
+    }
+    return b.key < Key::Count ? KeyName(b.key) : "";
 }
 
 void OnScreenControls::Draw(ImDrawList& dl, ImFont* font, float h, const InputSystem* input) const {

@@ -34,8 +34,8 @@ public:
     void Draw(ImDrawList& dl, ImFont* font, float screenHeight,
               const InputSystem* input = nullptr) const;
     /// The small print under button n (1..4): its key from `input`'s bindings, its pad
-    /// button once the player uses a gamepad, nothing while they play by touch (a phone has
-    /// no keys). Without an input, the default keys.
+    /// button once the player uses a gamepad, nothing while they play by touch or, before
+    /// anything was worked, on a phone (it has no keys). Without an input, the default keys.
     static std::string ButtonHint(int n, const InputSystem* input);
     /// Centre and radius of button n (1..4) and of the stick, in pixels (for tests).
     Vec2 buttonCentre(int n) const { return buttons_[size_t(n - 1)].centre; }
