@@ -156,14 +156,13 @@ struct PhysicsWorld::Impl {
     // whole step as they were: Bullet did not look at those pairs, so nothing changed.
     uint64_t changes = 0, changesAtLastStep = ~uint64_t(0);
     /// Slept through the last step: a body asleep before and after it, or a static object
-    /// of its own (a trigger riding on a body moves every step). Which of them may sleep
-    /// through a step is kept on the Bullet object itself (kStill in its third user index:
-    /// set for static objects of our own when they are added, and for a body at the start
-    /// of every step when it is asleep), so that the test reads nothing else.
-    static bool Frozen(const btCollisionObject* o) {
-        return o && !o->isActive() && o->getUserIndex3() == kStill;
-    }
-    static constexpr int kStill = 1, kMoving = 0;
+    /// of its own (a trigger riding on a body moves every step). The answer is kept on the
+    /// Bullet object itself, in its third user index, so that the test reads nothing else:
+    /// kFrozen for a static object of our own from when it is added (Bullet never wakes a
+    /// static object), and for a body from the start of a step when it is asleep then,
+    /// until the step ends with it awake (it is then among the bodies the step moved).
+    static bool Frozen(const btCollisionObject* o) { return o && o->getUserIndex3() == kFrozen; }
+    static constexpr int kFrozen = 1, kMoving = 0;
     const btCollisionObject* ObjectOf(Slot c) const {
         const ColliderRec& r = colliders[size_t(c)];
         if (r.object && r.inWorld)
@@ -864,7 +863,7 @@ void PhysicsWorld::Impl::AddOwnObject(Slot h) {
         c.object->setUserIndex(h);
         c.object->setUserIndex2(kKindCollider);
     }
-    c.object->setUserIndex3(c.body == kNoSlot ? kStill : kMoving);
+    c.object->setUserIndex3(c.body == kNoSlot ? kFrozen : kMoving);
     c.object->setCollisionShape(c.shape.get());
     int flags = 0;
     if (c.trigger)
@@ -1140,7 +1139,7 @@ void PhysicsWorld::Step(float dt) {
     for (BodyRec& b : I.bodies)
         if (b.alive) {
             b.preStepVelocity = b.rb->getLinearVelocity();
-            b.rb->setUserIndex3(b.rb->isActive() ? Impl::kMoving : Impl::kStill);
+            b.rb->setUserIndex3(b.rb->isActive() ? Impl::kMoving : Impl::kFrozen);
         }
     const bool carryFrozen = I.changes == I.changesAtLastStep;
     I.changesAtLastStep = I.changes;
@@ -1155,8 +1154,21 @@ void PhysicsWorld::Step(float dt) {
     I.world.stepSimulation(dt, 0);
     I.moveLog.open = false;
     moved_.clear();
-    for (Slot b : I.moveLog.slots)
+    for (Slot b : I.moveLog.slots) {
+        I.bodies[size_t(b)].rb->setUserIndex3(Impl::kMoving); // awake at the end: not frozen
         moved_.push_back(I.BodyHandle(b));
+    }
+#ifndef NDEBUG
+    // What the frozen marks rely on: every dynamic body awake now was noted as moved, and
+    // no static object of our own was woken.
+    for (const BodyRec& b : I.bodies)
+        QB_ASSERT(!b.alive || b.kinematic || !b.rb->isActive() ||
+                      b.rb->getUserIndex3() == Impl::kMoving,
+                  "an awake body was not among the moved ones");
+    for (const ColliderRec& c : I.colliders)
+        QB_ASSERT(!c.inWorld || c.body != kNoSlot || !c.object->isActive(),
+                  "a static object of our own is awake");
+#endif
 
     // Gather touching pairs from the contact manifolds.
     I.raw.clear();
