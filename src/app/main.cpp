@@ -14,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace {
 
@@ -54,6 +55,11 @@ int main(int argc, char** argv) {
     const bool hasDisplay = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
     const bool wantWindow =
         !o.headless && (hasDisplay || !o.screenshot.empty()) && qb::desktop::Available();
+    // The window needs the GL driver: its libraries load on a thread while the settings
+    // and the first scene are read (after SDL's video start, which also loads libraries).
+    std::optional<qb::desktop::DriverPreload> driverPreload;
+    if (wantWindow)
+        driverPreload.emplace();
     if (!o.headless && !wantWindow)
         std::cout << "No display or renderer here: running the headless demo instead (use "
                      "--headless to choose it).\n";

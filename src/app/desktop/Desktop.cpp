@@ -272,8 +272,27 @@ void FrameDriver::Finish() {
     impl_->session.Finish();
 }
 
+bool StartVideo(bool egl) {
+    if (SDL_WasInit(SDL_INIT_VIDEO)) {
+        if (egl)
+            return true; // as it was started, EGL first unless the environment said no
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+    // X11 windows take their GL through EGL: SDL's GLX start makes and drops a whole extra
+    // context to list the extensions, about a hundred milliseconds of the start-up on a
+    // software GL. SDL reads this when its video starts; the environment's setting wins.
+    SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, egl ? "1" : "0");
+    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+}
+
+bool StartedOnEgl() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver && std::string(driver) == "x11" &&
+           SDL_GetHintBoolean(SDL_HINT_VIDEO_X11_FORCE_EGL, SDL_FALSE);
+}
+
 bool Available() {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    if (!StartVideo(true))
         return false;
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool ok = driver && std::string(driver) != "dummy";

@@ -75,6 +75,21 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
+/// Loads the GL driver's libraries on a thread while the caller starts the game, so that
+/// opening the window finds them loaded (they stay loaded). Waits for the thread when
+/// destroyed. A build without the desktop front end loads nothing.
+class DriverPreload {
+public:
+    DriverPreload();
+    ~DriverPreload();
+    DriverPreload(const DriverPreload&) = delete;
+    DriverPreload& operator=(const DriverPreload&) = delete;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
 /// True if a window can be opened here (a display or the offscreen driver); SDL's video
 /// then stays started for the window.
 bool Available();

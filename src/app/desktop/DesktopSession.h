@@ -28,6 +28,12 @@ namespace qb::desktop {
 bool MapKey(SDL_Scancode sc, Key& out);
 bool MapPadButton(Uint8 b, GamepadButton& out);
 
+/// Starts SDL's video (if not yet started) with X11 windows on EGL, or restarts it on GLX
+/// (egl false). False if it cannot start.
+bool StartVideo(bool egl);
+/// True if SDL's video runs on X11 with EGL (the GLX fallback may then be tried).
+bool StartedOnEgl();
+
 /// Everything one desktop session owns, torn down in reverse order.
 class Session {
 public:

@@ -39,7 +39,7 @@ Session::~Session() {
 }
 
 bool Session::Open() {
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    if (!StartVideo(true) || SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
         Log::Error(std::string("Desktop: cannot start SDL video: ") + SDL_GetError());
         return false;
     }
@@ -52,19 +52,28 @@ bool Session::Open() {
     if (options_.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     fullscreen_ = options_.fullscreen;
-    // Multisampling smooths edges; drop it if this GL cannot give it.
-    for (int samples : {options_.multisamples, 0}) {
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-        window_ = SDL_CreateWindow("Quillbark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                   options_.width, options_.height, flags);
-        if (window_) {
-            gl_ = SDL_GL_CreateContext(window_);
-            if (gl_)
+    // Multisampling smooths edges; dropped if this GL cannot give it. Where EGL (see
+    // StartVideo) gives no window at all, SDL's video starts again on GLX.
+    for (bool egl : {true, false}) {
+        if (!egl) {
+            if (!StartVideo(false))
                 break;
-            SDL_DestroyWindow(window_);
-            window_ = nullptr;
         }
+        for (int samples : {options_.multisamples, 0}) {
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
+            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
+            window_ = SDL_CreateWindow("Quillbark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                       options_.width, options_.height, flags);
+            if (window_) {
+                gl_ = SDL_GL_CreateContext(window_);
+                if (gl_)
+                    break;
+                SDL_DestroyWindow(window_);
+                window_ = nullptr;
+            }
+        }
+        if (gl_ || !StartedOnEgl())
+            break;
     }
     if (!window_ || !gl_) {
         Log::Error(std::string("Desktop: cannot open an OpenGL ES 3 window: ") + SDL_GetError());

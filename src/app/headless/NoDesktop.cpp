@@ -5,6 +5,10 @@
 
 namespace qb::desktop {
 
+struct DriverPreload::Impl {};
+DriverPreload::DriverPreload() = default;
+DriverPreload::~DriverPreload() = default;
+
 bool Available() {
     return false;
 }
