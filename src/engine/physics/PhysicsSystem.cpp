@@ -150,6 +150,7 @@ void PhysicsSystem::RemoveCollider(Collider& c) {
     ColliderSlot& s = colliders_[c.handle_.index()];
     world_.DestroyCollider(c.handle_);
     s.removed = true; // the slot keeps the collider alive until its exits are delivered
+    anyRemoved_ = true;
     c.handle_ = physics::kNone;
 }
 
@@ -409,9 +410,12 @@ void PhysicsSystem::OnFixedStep(float dt) {
         events_.push_back(
             {p, a.keepCollider, b.keepCollider, Ref<Rigidbody>(a.body), Ref<Rigidbody>(b.body)});
     }
-    for (auto& s : colliders_)
-        if (s.removed)
-            s = ColliderSlot{};
+    if (anyRemoved_) {
+        anyRemoved_ = false;
+        for (auto& s : colliders_)
+            if (s.removed)
+                s = ColliderSlot{};
+    }
     std::vector<Event> events;
     events.swap(events_);
     for (const Event& e : events)

@@ -57,19 +57,21 @@ public:
 private:
     /// A collider's exact type, when it is one whose shape test can be called directly.
     enum class ShapeKind : uint8_t { Other, Box, Sphere, Capsule };
+    // What every step reads comes first, so that the check of an unchanged collider
+    // touches as little of its slot as it can.
     struct ColliderSlot {
-        physics::Handle handle; ///< the world's handle of this slot's collider
         Collider* collider = nullptr;
         const Transform* transform = nullptr; // the collider's, for the per-step checks
-        ShapeKind kind = ShapeKind::Other;
-        std::shared_ptr<Object> keepCollider, keepObject; // alive until its exits are out
-        Rigidbody* body = nullptr;
-        physics::ShapeDef shape;
-        Vec3 scale{1};
+        unsigned version = 0;
         int layer = 0;
         bool trigger = false;
-        unsigned version = 0;
         bool removed = false;
+        ShapeKind kind = ShapeKind::Other;
+        physics::Handle handle; ///< the world's handle of this slot's collider
+        physics::ShapeDef shape;
+        Rigidbody* body = nullptr;
+        Vec3 scale{1};
+        std::shared_ptr<Object> keepCollider, keepObject; // alive until its exits are out
     };
     struct Event {
         physics::ContactPair pair;
@@ -96,6 +98,7 @@ private:
     Engine& engine_;
     physics::PhysicsWorld world_;
     std::vector<ColliderSlot> colliders_; // by world handle
+    bool anyRemoved_ = false;             // a slot is marked removed since the last clean-up
     // Refs: a body or joint destroyed before it unregistered reads empty, never dangles.
     std::vector<Ref<Rigidbody>> bodies_;
     std::vector<BodySlot> bodySlots_; // by world handle index
