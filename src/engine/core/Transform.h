@@ -17,7 +17,7 @@ class GameObject;
 /// Splits "Root/Child/Leaf" into the root's name and the rest below it ("" if none).
 std::pair<std::string_view, std::string_view> SplitRootPath(std::string_view path);
 
-class Transform {
+class alignas(64) Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
     Transform(const Transform&) = delete;
@@ -110,15 +110,18 @@ private:
     void MarkChildrenDirty();
     unsigned ChainVersion() const;
 
-    GameObject& owner_;
-    Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
-    Vec3 localPosition_{0};
+    // What turning or moving an object reads and writes every frame fills the first cache
+    // line (the class is aligned to one): a frame that turns thousands of objects touches one
+    // line of each, not three.
     Quat localRotation_{1, 0, 0, 0};
+    Vec3 localPosition_{0};
+    unsigned localVersion_ = 0;
+    std::vector<Transform*> children_;
+    mutable bool dirty_ = true;
+    Transform* parent_ = nullptr;
+    GameObject& owner_;
     Vec3 localScale_{1};
     mutable Mat4 world_{1};
-    mutable bool dirty_ = true;
-    unsigned localVersion_ = 0;
 };
 
 } // namespace qb
