@@ -27,8 +27,9 @@ struct DesktopOptions {
     std::function<bool()> fixedStepsNow;
     /// Called once per frame after it is drawn (the browser build syncs stored settings).
     std::function<void()> afterFrame;
-    /// Multisampling of the window (0 = none) and texels a side of the sun's shadow map: the
-    /// browser build trades some smoothness for speed on software-rendered WebGL.
+    /// Multisampling of the scene (0 = none; the renderer's own framebuffer, the window has
+    /// none) and texels a side of the sun's shadow map: the browser build trades some
+    /// smoothness for speed on software-rendered WebGL.
     int multisamples = 4;
     int shadowMapSize = 2048;
     /// Cheaper drawing for slow or software GL (the browser's low quality tier; see

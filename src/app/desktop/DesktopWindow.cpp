@@ -52,27 +52,24 @@ bool Session::Open() {
     if (options_.fullscreen)
         flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     fullscreen_ = options_.fullscreen;
-    // Multisampling smooths edges; dropped if this GL cannot give it. Where EGL (see
-    // StartVideo) gives no window at all, SDL's video starts again on GLX.
+    // The window itself is not multisampled: the scene renderer multisamples its own
+    // framebuffer (on a software GL a multisampled window costs a good part of the start-up).
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
+    // Where EGL (see StartVideo) gives no window, SDL's video starts again on GLX.
     for (bool egl : {true, false}) {
-        if (!egl) {
-            if (!StartVideo(false))
+        if (!egl && !StartVideo(false))
+            break;
+        window_ = SDL_CreateWindow("Quillbark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                   options_.width, options_.height, flags);
+        if (window_) {
+            gl_ = SDL_GL_CreateContext(window_);
+            if (gl_)
                 break;
+            SDL_DestroyWindow(window_);
+            window_ = nullptr;
         }
-        for (int samples : {options_.multisamples, 0}) {
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, samples ? 1 : 0);
-            SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, samples);
-            window_ = SDL_CreateWindow("Quillbark", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                       options_.width, options_.height, flags);
-            if (window_) {
-                gl_ = SDL_GL_CreateContext(window_);
-                if (gl_)
-                    break;
-                SDL_DestroyWindow(window_);
-                window_ = nullptr;
-            }
-        }
-        if (gl_ || !StartedOnEgl())
+        if (!StartedOnEgl())
             break;
     }
     if (!window_ || !gl_) {
@@ -114,6 +111,7 @@ bool Session::Open() {
     settings.shadowMapSize = options_.shadowMapSize;
     settings.gradualStart = options_.gradualStart;
     settings.shadowTaps = options_.shadowTaps;
+    settings.samples = options_.multisamples;
     settings.renderScale = options_.renderScale;
     settings.cheapFragments = options_.cheapFragments;
     settings.shadowRefresh = options_.shadowRefresh;

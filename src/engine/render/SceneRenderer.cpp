@@ -4,6 +4,7 @@
 #include "engine/core/Resources.h"
 #include "engine/render/SceneRendererImpl.h"
 #include "engine/render/Shaders.h"
+#include "engine/view/VisibilitySystem.h"
 
 #include <stb_image.h>
 
@@ -20,6 +21,7 @@ SceneRenderer::Impl::~Impl() {
     glDeleteVertexArrays(2, vaos);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteFramebuffers(1, &scaledFbo);
+    FreeMultisampled();
     glDeleteTextures(1, &scaledColor);
     glDeleteRenderbuffers(1, &scaledDepth);
     glDeleteTextures(1, &shadowTex);
@@ -263,6 +265,10 @@ void SceneRenderer::Impl::StartUpFrame(Engine& engine, int width, int height) {
             programsFailed = true;
         }
     } else if (stage == 2) {
+        PrepareSceneTarget(width, height);
+    } else if (stage == 3) {
+        PrepareShadowMap(engine);
+    } else if (stage == 4) {
         Render(engine, width, height);
     }
     // The frame shows the scene's sky colour; whatever was drawn stays hidden under it.
@@ -274,6 +280,27 @@ void SceneRenderer::Impl::StartUpFrame(Engine& engine, int width, int height) {
     glDepthMask(GL_TRUE);
     glClearColor(c.r, c.g, c.b, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
+void SceneRenderer::Impl::PrepareSceneTarget(int width, int height) {
+    // The multisampled framebuffer made, cleared and copied into the window once.
+    glBindFramebuffer(GL_FRAMEBUFFER, MultisampledTarget(width, height));
+    glViewport(0, 0, width, height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    ResolveMultisampled();
+}
+
+void SceneRenderer::Impl::PrepareShadowMap(Engine& engine) {
+    // Drawn as the frame will draw it (and kept by it if nothing has moved since).
+    const Light* light = Light::MainOf(engine);
+    const std::vector<Camera*> cameras = Camera::AllOf(engine);
+    if (settings.shadows && light && light->shadows && !cameras.empty()) {
+        auto* vis = engine.GetSystem<VisibilitySystem>();
+        RenderShadows(vis ? vis->renderers() : std::vector<Renderer*>{},
+                      ShadowMatrix(*cameras.front(), *light));
+    }
 }
 
 const FrameStats& SceneRenderer::stats() const {

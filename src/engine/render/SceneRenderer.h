@@ -36,8 +36,9 @@ struct RenderSettings {
     bool particles = true;
     /// Show a first frame before building any program: the first frames are the scene's
     /// sky colour (the UI is drawn over it as usual), the programs are built in the second,
-    /// and the third draws the scene once under that colour, so the driver's draw-time
-    /// shader work is done before the scene is seen. Off: everything is built in Init and
+    /// the third makes the multisampled framebuffer, the fourth draws the shadow map and the
+    /// fifth the scene once under that colour, so the driver's draw-time shader work is
+    /// spread over frames and done before the scene is seen. Off: everything is built in Init and
     /// the first frame is the scene (screenshots, tests).
     bool gradualStart = false;
     /// Point lights drawn per camera, the nearest first (0 = none). At most
@@ -54,6 +55,10 @@ struct RenderSettings {
     /// stretched to fill it (0.25..1; 1 draws at full size). Whatever is drawn after Render
     /// (the 2D layer) stays sharp.
     float renderScale = 1.0f;
+    /// Multisampling of the scene at full size (0 = none): it is drawn into its own
+    /// multisampled framebuffer, made at its first draw, and resolved into the window's, so
+    /// the window needs none (a software GL opens a multisampled window far more slowly).
+    int samples = 0;
     /// Fog worked out per vertex instead of per pixel, and the sky without the sun's glow:
     /// cheaper fragments for slow or software GL.
     bool cheapFragments = false;

@@ -202,6 +202,8 @@ void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
             stats.upscaleMs = PassMark();
     }
 
+    ResolveMultisampled();
+
     // Free GPU copies of meshes that are gone and have not been drawn for a while.
     if (frame % 120 == 0) {
         for (auto it = meshes.begin(); it != meshes.end();) {
@@ -218,7 +220,7 @@ void SceneRenderer::Impl::Render(Engine& engine, int width, int height) {
 
 float SceneRenderer::Impl::BindSceneTarget(int width, int height) {
     if (settings.renderScale >= 1.0f) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, MultisampledTarget(width, height));
         scaledW = width;
         scaledH = height;
         return 1.0f;

@@ -5,6 +5,7 @@
 //   SceneRendererShadows.cpp    the directional light's shadow map
 //   SceneRendererFrame.cpp      one frame: cameras, sky, opaque and transparent passes
 //   SceneRendererParticles.cpp  particle billboards
+//   SceneRendererMultisample.cpp  the scene's multisampled framebuffer
 #include "engine/render/SceneRenderer.h"
 
 #include "engine/core/Engine.h"
@@ -99,6 +100,12 @@ struct SceneRenderer::Impl {
     // a colour texture, stretched over the window by upscaleProg.
     GLuint scaledFbo = 0, scaledColor = 0, scaledDepth = 0, upscaleProg = 0;
     int scaledW = 0, scaledH = 0;
+    // The scene's multisampled framebuffer (RenderSettings::samples), resolved into the
+    // window's at the end of the frame.
+    GLuint msFbo = 0, msColor = 0, msDepth = 0, resolvedFbo = 0, resolvedColor = 0;
+    int msW = 0, msH = 0;
+    bool msDrawn = false; ///< this frame's scene went into msFbo
+    // resolvedFbo: a plain framebuffer in between, where the window takes no resolve.
     GLuint whiteTex = 0;
     GLuint emptyVao = 0;
     GLuint particleVao = 0, particleQuad = 0, particleInst = 0;
@@ -128,11 +135,21 @@ struct SceneRenderer::Impl {
     bool BuildPrograms(std::string& error);
     /// One frame of the gradual start (see RenderSettings::gradualStart).
     void StartUpFrame(Engine& engine, int width, int height);
+    /// The gradual start's third and fourth frames: the multisampled framebuffer, then the
+    /// shadow map, made and used once, so that no frame has all the driver's first work.
+    void PrepareSceneTarget(int width, int height);
+    void PrepareShadowMap(Engine& engine);
     int startStage = 0; ///< frames of the gradual start done; kStartStages once ready
-    static constexpr int kStartStages = 3;
+    static constexpr int kStartStages = 5;
     bool programsFailed = false;
     GpuMesh* Upload(const std::shared_ptr<const Mesh>& mesh);
     GLuint Texture(Engine& engine, const std::string& path);
+    /// The framebuffer a full-size scene draws into: the multisampled one, (re)made for this
+    /// size, or 0 (the window's) without samples or where it cannot be made.
+    GLuint MultisampledTarget(int width, int height);
+    /// Copies the multisampled scene into the window's framebuffer, if it was drawn there.
+    void ResolveMultisampled();
+    void FreeMultisampled();
     /// Groups the renderers inside `frustum` into batches; fills `instances` and `batches`.
     /// Shadow casters are grouped by mesh alone; the cameras' opaque meshes by mesh and
     /// draw state (see DrawStateOf).

@@ -276,24 +276,61 @@ TEST_F(SceneRendererTest, GradualStartShowsTheSkyColourUntilTheSceneIsReady) {
     GameObject* envObj = Make("Environment");
     auto* env = envObj->AddComponent<Environment>();
     env->skyHorizonColor = {0.2f, 0.4f, 0.8f, 1};
-    render::SceneRenderer gradual;
-    std::string error;
-    ASSERT_TRUE(gradual.Init(error, {.gradualStart = true})) << error;
     Frames(1);
-    for (int frame = 0; frame < 3; ++frame) {
-        EXPECT_FALSE(gradual.ready()) << "frame " << frame;
+    // Straight into the window and through the multisampled framebuffer (made on the way).
+    for (int samples : {0, 4}) {
+        SCOPED_TRACE("samples " + std::to_string(samples));
+        render::SceneRenderer gradual;
+        std::string error;
+        ASSERT_TRUE(gradual.Init(error, {.gradualStart = true, .samples = samples})) << error;
+        for (int frame = 0; frame < 5; ++frame) {
+            EXPECT_FALSE(gradual.ready()) << "frame " << frame;
+            gradual.Render(engine, kW, kH);
+            ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
+            EXPECT_LT(render::FramebufferDetail(kW, kH), 0.01f) << "frame " << frame;
+            const Vec3 c = PixelAt(Pixels(), kW / 2, kH / 2);
+            EXPECT_NEAR(c.b, 0.8f, 0.02f) << "frame " << frame;
+            EXPECT_NEAR(c.r, 0.2f, 0.02f) << "frame " << frame;
+        }
+        EXPECT_TRUE(gradual.ready());
         gradual.Render(engine, kW, kH);
-        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
-        EXPECT_LT(render::FramebufferDetail(kW, kH), 0.01f) << "frame " << frame;
-        const Vec3 c = PixelAt(Pixels(), kW / 2, kH / 2);
-        EXPECT_NEAR(c.b, 0.8f, 0.02f) << "frame " << frame;
-        EXPECT_NEAR(c.r, 0.2f, 0.02f) << "frame " << frame;
+        EXPECT_GT(render::FramebufferDetail(kW, kH), 0.2f) << "the scene itself";
+        const Vec3 box = ColourAt(Pixels(), {0, 0.5f, -0.5f});
+        EXPECT_GT(box.r, box.g + 0.2f) << "the red box is red";
     }
-    EXPECT_TRUE(gradual.ready());
-    gradual.Render(engine, kW, kH);
-    EXPECT_GT(render::FramebufferDetail(kW, kH), 0.2f) << "the scene itself";
-    const Vec3 box = ColourAt(Pixels(), {0, 0.5f, -0.5f});
-    EXPECT_GT(box.r, box.g + 0.2f) << "the red box is red";
+}
+
+// Multisampling draws the scene into the renderer's own framebuffer and copies it into the
+// window's: the window shows the same picture (the same colours away from the edges), only
+// with the edges blended, where one sample a pixel leaves hard steps.
+TEST_F(SceneRendererTest, MultisampledSceneReachesTheWindowWithSmoothEdges) {
+    AddBox({0, 0.5f, 0}, MakeMaterial({0.9f, 0.2f, 0.15f, 1}))
+        ->transform()
+        .SetEulerAngles({0, 25, 0});
+    Frames(1);
+    renderer.Render(engine, kW, kH);
+    const auto hard = Pixels();
+    render::SceneRenderer smooth;
+    std::string error;
+    ASSERT_TRUE(smooth.Init(error, {.samples = 4})) << error;
+    LogCapture log(engine.log());
+    for (int frame = 0; frame < 2; ++frame) {
+        smooth.Render(engine, kW, kH);
+        ASSERT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "frame " << frame;
+        const auto soft = Pixels();
+        for (Vec3 at : {Vec3(0, 0.5f, -0.5f), Vec3(4, 0, -2), Vec3(0, 6, 10)}) {
+            const Vec3 a = ColourAt(hard, at), b = ColourAt(soft, at);
+            EXPECT_LT(glm::length(a - b), 0.03f)
+                << "frame " << frame << " at " << at.x << "," << at.y << "," << at.z;
+        }
+        int differing = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x)
+                differing += glm::length(PixelAt(hard, x, y) - PixelAt(soft, x, y)) > 0.03f;
+        EXPECT_GT(differing, 20) << "frame " << frame << ": no edge was smoothed";
+        EXPECT_LT(differing, kW * kH / 10) << "frame " << frame << ": more than the edges changed";
+    }
+    EXPECT_FALSE(log.Contains("without multisampling"));
 }
 
 // The cheaper tiers for slow GL draw the same picture, only coarser: the same colours where
