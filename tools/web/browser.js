@@ -11,7 +11,8 @@
 //   wait=SECONDS     keep the page running this long before the screenshot
 //   stick=DX,DY,S    hold the on-screen stick at (DX, DY) (-1..1, +y forward) for S seconds
 //                    with touch events
-//   fps=SECONDS      count the browser's frames for this long and print the rate
+//   fps=SECONDS      count the browser's frames for this long and print the rate (with stick=,
+//                    during the hold: make the hold a second or more longer)
 //   query=K=V&K=V    more URL parameters for the page (quality=low, timing=1, …)
 //   before=EXPR      print a page expression's value (JSON) before the tap below
 //   tap=X,Y          one tap at that pixel (a touch with --touch, else a mouse click)
@@ -260,10 +261,28 @@ async function visit(b, base, v, t0) {
       if (s.colours < 24 || s.top > 0.9) failure = 'the screenshot is blank';
       shotTaken = true;
     };
+    const measureFps = async () => {
+      const cpu0 = processCpu(opt.profile);
+      await b.eval('Module.qbFrameStats && Module.qbFrameStats()');
+      const fps = await b.eval(`new Promise((done) => { let n = 0; const t0 = performance.now();
+        const f = () => { ++n; if (performance.now() - t0 < ${1000 * Number(v.fps)}) requestAnimationFrame(f);
+          else done(n * 1000 / (performance.now() - t0)); }; requestAnimationFrame(f); })`, true);
+      const st = await b.eval('Module.qbFrameStats ? Module.qbFrameStats() : {frames: 0, ms: 0}');
+      const cpu1 = processCpu(opt.profile), frames = fps * Number(v.fps);
+      const per = (k) => cpu0[k] !== undefined && cpu1[k] !== undefined && frames > 0
+        ? ((cpu1[k] - cpu0[k]) / frames).toFixed(1) : '?';
+      console.log(`${label}: ${fps.toFixed(1)} frames a second at ${opt.size[0]}x${opt.size[1]}` +
+                  `${v.stick ? ' while the stick is held' : ''}; ` +
+                  `${st.ms.toFixed(1)} ms a frame inside the game's callback; CPU time a frame: ` +
+                  `GPU process ${per('gpu')} ms, page ${per('renderer')} ms`);
+    };
     if (!failure && v.stick) {
-      // With a screenshot asked for, it is taken while the finger still holds the stick.
+      // With a screenshot asked for, it is taken while the finger still holds the stick; with
+      // fps= the frames are counted during the hold (a moving scene), starting a second in.
       const [dx, dy, s] = v.stick.split(',').map(Number);
+      const counting = v.fps ? sleep(1000).then(measureFps) : null;
       await touchStick(b, dx, dy, s, v.shot ? takeShot : null);
+      if (counting) await counting;
     }
     const show = async (what, expr) => {
       const value = await b.eval(`(() => { try { return JSON.stringify(${expr}); } catch (e) { return 'error: ' + e; } })()`);
@@ -294,20 +313,7 @@ async function visit(b, base, v, t0) {
       if (!ok) failure = 'expected ' + v.expect;
       else console.log(`${label}: as expected, ${v.expect}`);
     }
-    if (!failure && v.fps) {
-      const cpu0 = processCpu(opt.profile);
-      await b.eval('Module.qbFrameStats && Module.qbFrameStats()');
-      const fps = await b.eval(`new Promise((done) => { let n = 0; const t0 = performance.now();
-        const f = () => { ++n; if (performance.now() - t0 < ${1000 * Number(v.fps)}) requestAnimationFrame(f);
-          else done(n * 1000 / (performance.now() - t0)); }; requestAnimationFrame(f); })`, true);
-      const st = await b.eval('Module.qbFrameStats ? Module.qbFrameStats() : {frames: 0, ms: 0}');
-      const cpu1 = processCpu(opt.profile), frames = fps * Number(v.fps);
-      const per = (k) => cpu0[k] !== undefined && cpu1[k] !== undefined && frames > 0
-        ? ((cpu1[k] - cpu0[k]) / frames).toFixed(1) : '?';
-      console.log(`${label}: ${fps.toFixed(1)} frames a second at ${opt.size[0]}x${opt.size[1]}; ` +
-                  `${st.ms.toFixed(1)} ms a frame inside the game's callback; CPU time a frame: ` +
-                  `GPU process ${per('gpu')} ms, page ${per('renderer')} ms`);
-    }
+    if (!failure && v.fps && !v.stick) await measureFps();
     if (!failure && v.shot && !shotTaken) await takeShot();
     // Let the page's copy of the stored settings to IndexedDB finish before leaving.
     for (let i = 0; !failure && i < 100; ++i) {

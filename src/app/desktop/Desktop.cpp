@@ -143,7 +143,8 @@ void Session::LogPassTimes(Clock::time_point uiStart) {
         passSums_[i] = 0;
     }
     line += "; " + std::to_string(fs.drawCalls) + " draw calls, " + std::to_string(fs.triangles) +
-            " triangles, " + std::to_string(fs.shadowTriangles) + " in the shadow map";
+            " triangles, " + std::to_string(fs.shadowTriangles) + " in the shadow map, " +
+            std::to_string(ui_->drawCalls()) + " 2D draw calls";
     Log::Info(line);
     passFrames_ = 0;
 }
