@@ -284,6 +284,7 @@ struct PhysicsWorld::Impl {
     void PlaceOwnObject(Slot h);
     void AddOwnObject(Slot h);
     void RemoveOwnObject(Slot h);
+    void WakeBodiesAround(Slot h);
     void RebuildBody(Slot b);
     btTransform ColliderWorld(const ColliderRec& c) const;
     Slot ResolveCollider(const btCollisionObject* obj, int childIndex) const;
@@ -856,6 +857,27 @@ void PhysicsWorld::Impl::PlaceOwnObject(Slot h) {
     c.object->setWorldTransform(ColliderWorld(c));
 }
 
+// Bullet never looks again at a pair of two objects at rest, so a static object of our own
+// that appears, goes, moves or changes shape would keep (or never start) its pairs with
+// sleeping bodies. Waking the bodies whose bounds meet it, where it was and where it is,
+// has the next step test those pairs afresh. A body on its own rider needs nothing: riders
+// are always awake.
+void PhysicsWorld::Impl::WakeBodiesAround(Slot h) {
+    ColliderRec& c = colliders[h];
+    btBroadphaseProxy* proxy = c.object ? c.object->getBroadphaseHandle() : nullptr;
+    if (c.body != kNoSlot || !c.inWorld || !proxy)
+        return;
+    struct Waker : btBroadphaseAabbCallback {
+        bool process(const btBroadphaseProxy* p) override {
+            auto* o = static_cast<btCollisionObject*>(p->m_clientObject);
+            if (o->getInternalType() == btCollisionObject::CO_RIGID_BODY && !o->isActive())
+                o->activate();
+            return true;
+        }
+    } waker;
+    world.getBroadphase()->aabbTest(proxy->m_aabbMin, proxy->m_aabbMax, waker);
+}
+
 void PhysicsWorld::Impl::AddOwnObject(Slot h) {
     ColliderRec& c = colliders[h];
     if (!c.object) {
@@ -885,11 +907,13 @@ void PhysicsWorld::Impl::AddOwnObject(Slot h) {
     c.inWorld = true;
     if (c.body != kNoSlot)
         riders.push_back(h);
+    WakeBodiesAround(h);
 }
 
 void PhysicsWorld::Impl::RemoveOwnObject(Slot h) {
     ColliderRec& c = colliders[h];
     if (c.inWorld) {
+        WakeBodiesAround(h);
         world.removeCollisionObject(c.object.get());
         if (c.body != kNoSlot)
             riders.erase(std::find(riders.begin(), riders.end(), h));
@@ -974,8 +998,10 @@ void PhysicsWorld::SetColliderPose(Handle hHandle, Vec3 p, Quat q) {
     c.position = p;
     c.rotation = q;
     if (c.inWorld) {
+        I.WakeBodiesAround(h);
         I.PlaceOwnObject(h);
         I.world.updateSingleAabb(c.object.get());
+        I.WakeBodiesAround(h);
     } else if (c.body != kNoSlot && c.enabled && !c.trigger) {
         I.RebuildBody(c.body);
     }

@@ -296,6 +296,111 @@ TEST(SleepSyncTest, SleepingPairsFollowEveryChange) {
     }
 }
 
+// A static trigger or collider that is moved, turned, resized or switched off next to
+// bodies at rest must end (and start) every pair it changes in the very next step, though
+// neither side of those pairs is awake to notice.
+TEST(SleepSyncTest, AStaticColliderChangedBesideSleepingBodiesTellsEveryPairAtOnce) {
+    struct Case {
+        const char* what;
+        std::function<void(SleepingScene&)> change;
+        std::vector<std::string> heard; // enters and exits of the listening zone, one step on
+    };
+    auto zoneBox = [](SleepingScene& s) { return s.zone->GetComponent<BoxCollider>(); };
+    const std::vector<Case> cases = {
+        {"moved 20 m away",
+         [](SleepingScene& s) {
+             s.zone->transform().SetPosition({0, 1, 20});
+         },
+         {"TriggerExit CapA", "TriggerExit CapB"}},
+        {"moved so that it keeps CapB only",
+         [](SleepingScene& s) {
+             s.zone->transform().SetPosition({3.5f, 1, 0});
+         },
+         {"TriggerExit CapA"}},
+        {"moved a little, both still inside",
+         [](SleepingScene& s) {
+             s.zone->transform().SetPosition({0.2f, 1, 0.5f});
+         },
+         {}},
+        {"turned upright, too narrow for both",
+         [](SleepingScene& s) {
+             s.zone->transform().SetRotation(glm::angleAxis(1.5707964f, Vec3(0, 0, 1)));
+         },
+         {"TriggerExit CapA", "TriggerExit CapB"}},
+        {"shrunk between them",
+         [zoneBox](SleepingScene& s) {
+             zoneBox(s)->size = {2, 2, 8};
+         },
+         {"TriggerExit CapA", "TriggerExit CapB"}},
+        {"shrunk but still over both",
+         [zoneBox](SleepingScene& s) {
+             zoneBox(s)->size = {6, 2, 6};
+         },
+         {}},
+        {"scaled down between them",
+         [](SleepingScene& s) {
+             s.zone->transform().SetLocalScale({0.25f, 1, 1});
+         },
+         {"TriggerExit CapA", "TriggerExit CapB"}},
+        {"switched off",
+         [zoneBox](SleepingScene& s) { zoneBox(s)->SetEnabled(false); },
+         {"TriggerExit CapA", "TriggerExit CapB"}},
+        {"a second zone moved onto them",
+         [](SleepingScene& s) {
+             GameObject* gate = s.Box("Gate", {0, 1, 25}, {8, 2, 8}, true);
+             s.zoneLog = gate->AddComponent<CallbackRecorder>();
+             s.Steps(1);
+             gate->transform().SetPosition({0, 1, 0});
+         },
+         {"TriggerEnter CapA", "TriggerEnter CapB"}},
+        {"a second zone made around them",
+         [](SleepingScene& s) {
+             s.zoneLog =
+                 s.Box("Gate", {0, 1, 0}, {8, 2, 8}, true)->AddComponent<CallbackRecorder>();
+         },
+         {"TriggerEnter CapA", "TriggerEnter CapB"}},
+    };
+    auto entersAndExits = [](const std::vector<std::string>& calls) {
+        std::vector<std::string> out;
+        for (const std::string& c : calls)
+            if (c.rfind("TriggerStay", 0) != 0)
+                out.push_back(c);
+        return out;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        SleepingScene s;
+        ASSERT_TRUE(s.AllAsleep());
+        k.change(s);
+        s.Steps(1);
+        EXPECT_EQ(entersAndExits(s.zoneLog->calls), k.heard);
+        s.zoneLog->calls.clear();
+        s.Steps(300);
+        EXPECT_EQ(entersAndExits(s.zoneLog->calls), std::vector<std::string>{})
+            << "nothing more enters or leaves";
+    }
+}
+
+// The ground taken away from under sleeping bodies: they wake at once and fall, and their
+// contacts with it end.
+TEST(SleepSyncTest, BodiesAtRestFallWhenTheirGroundMovesAway) {
+    SleepingScene s;
+    ASSERT_TRUE(s.AllAsleep());
+    auto* log = s.capA->AddComponent<CallbackRecorder>();
+    GameObject* ground = s.engine.FindByPath("Ground");
+    ground->transform().SetPosition({0, -10, 0});
+    s.Steps(1);
+    EXPECT_FALSE(s.Body(s.capA)->IsSleeping());
+    EXPECT_FALSE(s.Body(s.capB)->IsSleeping());
+    s.Steps(1); // a solid contact ends when it has been gone two steps running
+    EXPECT_EQ(log->Count("CollisionExit Ground"), 1);
+    s.Steps(30);
+    EXPECT_EQ(log->Count("CollisionExit Ground"), 1);
+    EXPECT_LT(s.capA->transform().position().y, 0.0f);
+    EXPECT_LT(s.capB->transform().position().y, 0.0f);
+    EXPECT_TRUE(s.Body(s.ball)->IsSleeping()) << "the ball far away is left asleep";
+}
+
 // The world names the bodies a step moved: the awake dynamic ones, not the sleeping or
 // kinematic ones.
 TEST(SleepSyncTest, TheWorldNamesExactlyTheBodiesAStepMoved) {
