@@ -10,7 +10,10 @@ the heap by caller (the game, its libraries, the GL driver).
 
 Times are from just before the launch, on the monotonic clock the game's marks also print.
 
-  bench/startup.py [--build build/release] [--rounds 5] [--seconds 5]
+  bench/startup.py [--build build/release] [--rounds 5] [--seconds 5] [--before OTHER_BUILD]
+
+With --before, every launch of the build is interleaved with the same launch of another
+build (say, one of main before a change), and a table is printed for each.
 """
 import argparse
 import os
@@ -88,22 +91,38 @@ def main():
     ap.add_argument("--build", default=os.path.join(here, "..", "build", "release"))
     ap.add_argument("--rounds", type=int, default=5)
     ap.add_argument("--seconds", type=float, default=5.0)
+    ap.add_argument("--before", help="another build, launched interleaved with this one")
     a = ap.parse_args()
-    game = os.path.join(a.build, "src", "app", "quillbark")
-    preload = os.path.join(a.build, "bench", "libheap_split.so")
+    builds = [a.build] + ([a.before] if a.before else [])
     env, xvfb = start_display()
     cases = {"shader cache warm": {}, "shader cache off": {"MESA_SHADER_CACHE_DISABLE": "true"}}
-    results = {c: [] for c in cases}
-    park = []
+    every = {b: ({c: [] for c in cases}, []) for b in builds}
     try:
         for i in range(a.rounds):
             for name, extra in cases.items():
-                results[name].append(run(game, env, a.seconds, extra))
-            park.append(run(game, env, a.seconds, {"LD_PRELOAD": preload}, ["--scene", "Park"]))
+                for b in builds:
+                    every[b][0][name].append(run(game_of(b), env, a.seconds, extra))
+            for b in builds:
+                preload = os.path.join(b, "bench", "libheap_split.so")
+                every[b][1].append(run(game_of(b), env, a.seconds, {"LD_PRELOAD": preload},
+                                       ["--scene", "Park"]))
             print(f"round {i + 1} of {a.rounds} done", file=sys.stderr)
     finally:
         if xvfb:
             xvfb.terminate()
+    print(f"load average at the end: {os.getloadavg()[0]:.1f} (1 min), {os.getloadavg()[1]:.1f} "
+          f"(5 min) on {os.cpu_count()} cores")
+    for b in builds:
+        if len(builds) > 1:
+            print(f"\n### {b}\n")
+        report(a.rounds, cases, *every[b])
+
+
+def game_of(build):
+    return os.path.join(build, "src", "app", "quillbark")
+
+
+def report(rounds, cases, results, park):
 
     def mark(r, what):
         return r["marks"].get(what)
@@ -112,7 +131,7 @@ def main():
         s, g = mark(r, "StartScene first shown"), mark(r, "GameScene first shown")
         return g - s - 3000.0 if s is not None and g is not None else None
 
-    print(f"{a.rounds} interleaved rounds; ms from the launch, min / median / max\n")
+    print(f"{rounds} interleaved rounds; ms from the launch, min / median / max\n")
     print("| | " + " | ".join(cases) + " |")
     print("|---|" + "---|" * len(cases))
     rows = [
