@@ -6,6 +6,8 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 
+#include <cstring>
+
 namespace qb {
 
 QB_REFLECT(Collider, Component, QB_FIELD(isTrigger));
@@ -82,9 +84,25 @@ physics::ShapeDef CapsuleCollider::ShapeDefinition() const {
     return d;
 }
 
-physics::ShapeDef MeshCollider::ShapeDefinition() const {
-    if (vertices.data() != seenVertices_ || triangles.data() != seenTriangles_ ||
+bool MeshCollider::ListsAreBuilt() const {
+    if (!mesh_ || vertices.data() != seenVertices_ || triangles.data() != seenTriangles_ ||
         vertices.size() != seenSizes_[0] || triangles.size() != seenSizes_[1])
+        return false;
+    // A new list of the same size reuses the old storage, so the contents are compared too
+    // (bitwise for the vertices: a NaN must not rebuild the shape every step). Indices are
+    // compared as built: every negative one stands for the same missing vertex.
+    const physics::MeshData& m = *mesh_;
+    if (!vertices.empty() &&
+        std::memcmp(vertices.data(), m.vertices.data(), vertices.size() * sizeof(Vec3)) != 0)
+        return false;
+    for (size_t i = 0; i < triangles.size(); ++i)
+        if ((triangles[i] < 0 ? 0xFFFFFFFFu : uint32_t(triangles[i])) != m.indices[i])
+            return false;
+    return true;
+}
+
+physics::ShapeDef MeshCollider::ShapeDefinition() const {
+    if (!ListsAreBuilt())
         mesh_.reset();
     if (!mesh_) {
         seenVertices_ = vertices.data();

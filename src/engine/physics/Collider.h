@@ -103,11 +103,14 @@ class MeshCollider : public Collider {
 public:
     std::vector<Vec3> vertices;
     std::vector<int> triangles; ///< three vertex indices per triangle
-    /// Call after editing vertices or triangles in place; assigning new lists is noticed.
+    /// Any change to the lists, assigned or edited in place, is noticed at the next step;
+    /// this only forces the shape to be built again.
     void MarkMeshChanged() { mesh_.reset(); }
     physics::ShapeDef ShapeDefinition() const override;
 
 private:
+    /// The built shape still holds exactly these lists.
+    bool ListsAreBuilt() const;
     mutable std::shared_ptr<const physics::MeshData> mesh_;
     mutable const void* seenVertices_ = nullptr;
     mutable const void* seenTriangles_ = nullptr;

@@ -4,6 +4,7 @@
 // still reaches the simulation, its callbacks and the objects.
 #include "PhysicsTestScene.h"
 #include "engine/core/Layers.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
 
 #include <algorithm>
@@ -399,6 +400,54 @@ TEST(SleepSyncTest, BodiesAtRestFallWhenTheirGroundMovesAway) {
     EXPECT_LT(s.capA->transform().position().y, 0.0f);
     EXPECT_LT(s.capB->transform().position().y, 0.0f);
     EXPECT_TRUE(s.Body(s.ball)->IsSleeping()) << "the ball far away is left asleep";
+}
+
+// A mesh collider's lists may be given again at the same sizes (the storage is reused): the
+// shape follows new contents at the next step, and the same contents build nothing.
+TEST(SleepSyncTest, AMeshColliderFollowsNewListsOfTheSameSize) {
+    const std::vector<Vec3> square = {{0, 0, 0}, {2, 0, 0}, {0, 0, 2}, {2, 0, 2}};
+    const std::vector<int> both = {0, 2, 1, 1, 2, 3};
+    struct Case {
+        const char* what;
+        std::function<void(MeshCollider&)> change;
+        bool rebuilt;
+        float maxX; // of the collider's bounds after the step
+        bool hit;   // a ray straight down at (1.5, 1) of the pad hits it
+    };
+    const std::vector<Case> cases = {
+        {"the same lists again",
+         [&](MeshCollider& m) {
+             m.vertices = square;
+             m.triangles = both;
+         },
+         false, 2, true},
+        {"vertices of the same count, moved",
+         [](MeshCollider& m) {
+             m.vertices = {{0, 0, 0}, {5, 0, 0}, {0, 0, 2}, {5, 0, 2}};
+         },
+         true, 5, true},
+        {"triangles of the same count, another pair",
+         [](MeshCollider& m) { m.triangles = {0, 2, 1, 0, 2, 1}; }, true, 2, false},
+        {"one vertex edited in place", [](MeshCollider& m) { m.vertices[3].x = 3; }, true, 3, true},
+        {"an index made negative", [](MeshCollider& m) { m.triangles[5] = -1; }, true, 2, false},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        SleepingScene s;
+        GameObject* pad = s.engine.CreateObject("Pad");
+        pad->transform().SetPosition({20, 0, 20});
+        auto* mesh = pad->AddComponent<MeshCollider>();
+        mesh->vertices = square;
+        mesh->triangles = both;
+        s.Steps(1);
+        const physics::MeshData* before = mesh->ShapeDefinition().mesh.get();
+        k.change(*mesh);
+        s.Steps(1);
+        EXPECT_EQ(mesh->ShapeDefinition().mesh.get() != before, k.rebuilt);
+        EXPECT_NEAR(mesh->bounds().max().x, 20 + k.maxX, 0.05f);
+        RaycastHit hit;
+        EXPECT_EQ(Physics::Raycast({21.5f, 5, 21}, {0, -1, 0}, hit, 10), k.hit);
+    }
 }
 
 // The world names the bodies a step moved: the awake dynamic ones, not the sleeping or
