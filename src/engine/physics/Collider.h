@@ -2,7 +2,7 @@
 // Colliders: the shapes that touch, block and fill trigger volumes.
 //
 // A collider belongs to the nearest Rigidbody on its object or above it; without one it is
-// static (it may still be moved by its transform, but bodies resting on it are not woken).
+// static (it may still be moved by its transform; sleeping bodies it leaves or reaches wake).
 // Several colliders under one body form one compound shape. Triggers report
 // OnTriggerEnter/Stay/Exit instead of blocking; Stay is not reported while both sides sleep.
 //
