@@ -153,12 +153,7 @@ bool NavigationSystem::Bake(const nav::BakeSettings& settings, uint32_t layerMas
     if (TakePrebake(cacheKey, fingerprint, prebakeOk)) {
         if (!prebakeOk)
             return false;
-        for (auto& r : agents_)
-            if (NavMeshAgent* a = r.Get())
-                Place(*a);
-        for (auto& r : obstacles_)
-            if (NavMeshObstacle* o = r.Get())
-                SyncObstacle(*o);
+        PlaceAllOnMesh();
         return true;
     }
     std::string from;
@@ -182,13 +177,17 @@ bool NavigationSystem::Bake(const nav::BakeSettings& settings, uint32_t layerMas
         if (!cacheKey.empty())
             SaveCached(cacheKey, fingerprint);
     }
+    PlaceAllOnMesh();
+    return true;
+}
+
+void NavigationSystem::PlaceAllOnMesh() {
     for (auto& r : agents_)
         if (NavMeshAgent* a = r.Get())
             Place(*a);
     for (auto& r : obstacles_)
         if (NavMeshObstacle* o = r.Get())
             SyncObstacle(*o);
-    return true;
 }
 
 bool NavigationSystem::LoadCached(std::string_view cacheKey, uint64_t fingerprint,

@@ -54,6 +54,8 @@ public:
     void RemoveObstacle(NavMeshObstacle& o);
     /// Places an agent into the crowd at its object's position, if a mesh exists.
     void Place(NavMeshAgent& a);
+    /// Places every agent and obstacle on a newly built or loaded mesh.
+    void PlaceAllOnMesh();
 
 private:
     /// Loads a saved bake for `fingerprint` from the cache folders; false when none fits.
