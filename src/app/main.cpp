@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
         d.frames = o.frames;
         d.screenshotPath = o.screenshot;
         // A screenshot shows the scene from its first frame; a player sees a frame sooner.
-        d.gradualStart = o.screenshot.empty();
+        d.render.gradualStart = o.screenshot.empty();
         d.audioOut = o.audioOut;
         if (runner)
             d.beforeFrame = [&] { return runner->Pump(); };

@@ -100,7 +100,7 @@ void Session::RenderFrame(float frameMs) {
     ImGui::Render();
     const auto uiStart = std::chrono::steady_clock::now();
     ui_->Render(*ImGui::GetDrawData(), fbW_, fbH_);
-    if (options_.timePasses)
+    if (options_.render.timePasses)
         LogPassTimes(uiStart);
     stats_.renderMs =
         std::chrono::duration<float, std::milli>(std::chrono::steady_clock::now() - t0).count();

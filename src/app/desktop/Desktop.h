@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 
+#include "engine/render/SceneRenderer.h"
+
 namespace qb {
 class Engine;
 struct ScreenState;
@@ -27,22 +29,14 @@ struct DesktopOptions {
     std::function<bool()> fixedStepsNow;
     /// Called once per frame after it is drawn (the browser build syncs stored settings).
     std::function<void()> afterFrame;
-    /// Multisampling of the scene (0 = none; the renderer's own framebuffer, the window has
-    /// none) and texels a side of the sun's shadow map: the browser build trades some
-    /// smoothness for speed on software-rendered WebGL.
-    int multisamples = 4;
-    int shadowMapSize = 2048;
-    /// Cheaper drawing for slow or software GL (the browser's low quality tier; see
-    /// render::RenderSettings): shadow taps per pixel, the scene's drawing scale, per-vertex
-    /// fog and a plain sky.
-    int shadowTaps = 16;
-    float renderScale = 1.0f;
-    bool cheapFragments = false;
-    /// Frames the shadow map may be kept while its casters move (render::RenderSettings).
-    int shadowRefresh = 1;
-    /// Times each drawing pass (waiting for the GPU after each) and logs the means every
-    /// 120 frames: for profiling, it slows the frame.
-    bool timePasses = false;
+    /// How the scene is drawn (render::RenderSettings): the desktop multisamples it 4x;
+    /// the browser build trades some smoothness for speed on software-rendered WebGL, and
+    /// a player's run shows its first frame before any scene program is built.
+    render::RenderSettings render = [] {
+        render::RenderSettings s;
+        s.samples = 4;
+        return s;
+    }();
     /// One fixed frame interval per frame, however long the frame took (scenario runs).
     bool fixedSteps = false;
     /// Sleeps out the rest of each frame interval; off where the host paces the frames
@@ -50,9 +44,6 @@ struct DesktopOptions {
     bool pace = true;
     /// Adjusts the screen facts whenever the window's size is taken (the browser's safe area).
     std::function<void(ScreenState&)> adjustScreen;
-    /// The first frame goes on screen before any scene program is built; they are built in
-    /// the next frames, under the scene's sky colour (render::RenderSettings::gradualStart).
-    bool gradualStart = false;
 };
 
 /// Opens the window and runs the engine until the window closes, `frames` run out or

@@ -107,16 +107,7 @@ bool Session::Open() {
     scene_ = std::make_unique<render::SceneRenderer>();
     ui_ = std::make_unique<render::UiRenderer>();
     pacer_ = std::make_unique<render::FramePacer>();
-    render::RenderSettings settings;
-    settings.shadowMapSize = options_.shadowMapSize;
-    settings.gradualStart = options_.gradualStart;
-    settings.shadowTaps = options_.shadowTaps;
-    settings.samples = options_.multisamples;
-    settings.renderScale = options_.renderScale;
-    settings.cheapFragments = options_.cheapFragments;
-    settings.shadowRefresh = options_.shadowRefresh;
-    settings.timePasses = options_.timePasses;
-    if (!scene_->Init(error, settings) || !ui_->Init(error)) {
+    if (!scene_->Init(error, options_.render) || !ui_->Init(error)) {
         Log::Error("Desktop: the renderer could not start: " + error);
         return false;
     }

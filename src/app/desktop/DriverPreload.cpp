@@ -1,7 +1,8 @@
 // Loading the GL driver's libraries ahead of the window. Creating the first GL window loads
 // the EGL vendor library and the driver behind it (Mesa's, with its LLVM: tens of megabytes
-// to map and relocate); done on a thread from the process's start, that overlaps with
-// starting SDL's video, opening the settings and building the first scene.
+// to map and relocate); done on a thread started right after SDL's video (started sooner,
+// both wait on the same library-loading lock), that overlaps with opening the settings and
+// building the first scene.
 #include "app/desktop/Desktop.h"
 
 #include <cstdlib>

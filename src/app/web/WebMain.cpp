@@ -32,13 +32,8 @@ int UrlInt(const char* name, int fallback) {
 }
 
 struct Quality {
-    int shadowMapSize = 2048;
-    int shadowTaps = 16;
-    float renderScale = 1.0f;
-    bool cheapFragments = false;
+    render::RenderSettings render; ///< no multisampling: software WebGL pays for every sample
     float roundDetail = 1.0f;
-    int shadowRefresh = 1;
-    bool timePasses = false;
 };
 
 /// The drawing quality: the low tier on a GL that rasterises on the CPU (a phone without
@@ -52,27 +47,29 @@ Quality ChooseQuality() {
     const bool low = asked == "low" || (asked != "high" && web::IsSoftwareGl(gpu));
     Quality q;
     if (low) {
-        q.shadowMapSize = 1024;
-        q.shadowTaps = 4;
-        q.renderScale = 0.5f;
-        q.cheapFragments = true;
+        q.render.shadowMapSize = 1024;
+        q.render.shadowTaps = 4;
+        q.render.renderScale = 0.5f;
+        q.render.cheapFragments = true;
         q.roundDetail = 0.5f;
-        q.shadowRefresh = 2;
+        q.render.shadowRefresh = 2;
     }
-    q.shadowTaps = UrlInt("shadowtaps", q.shadowTaps);
-    q.shadowMapSize = UrlInt("shadowmap", q.shadowMapSize);
-    q.renderScale = float(UrlInt("scale", int(std::lround(q.renderScale * 100)))) / 100.0f;
-    q.cheapFragments = UrlInt("cheap", q.cheapFragments ? 1 : 0) != 0;
+    q.render.shadowTaps = UrlInt("shadowtaps", q.render.shadowTaps);
+    q.render.shadowMapSize = UrlInt("shadowmap", q.render.shadowMapSize);
+    q.render.renderScale =
+        float(UrlInt("scale", int(std::lround(q.render.renderScale * 100)))) / 100.0f;
+    q.render.cheapFragments = UrlInt("cheap", q.render.cheapFragments ? 1 : 0) != 0;
     q.roundDetail = float(UrlInt("detail", int(std::lround(q.roundDetail * 100)))) / 100.0f;
-    q.shadowRefresh = std::max(1, UrlInt("shadowrefresh", q.shadowRefresh));
-    q.timePasses = UrlInt("timing", 0) != 0;
+    q.render.shadowRefresh = std::max(1, UrlInt("shadowrefresh", q.render.shadowRefresh));
+    q.render.timePasses = UrlInt("timing", 0) != 0;
     Log::Info("quillbark: drawing at " + std::string(low ? "low" : "high") + " quality on '" + gpu +
-              "' (shadow map " + std::to_string(q.shadowMapSize) + ", " +
-              std::to_string(q.shadowTaps) + " shadow taps, scene at " +
-              std::to_string(int(std::lround(q.renderScale * 100))) + " %, round shapes at " +
-              std::to_string(int(std::lround(q.roundDetail * 100))) + " %, shadows drawn every " +
-              std::to_string(q.shadowRefresh) + " frames while things move" +
-              (q.cheapFragments ? ", per-vertex fog, plain sky" : "") + ")");
+              "' (shadow map " + std::to_string(q.render.shadowMapSize) + ", " +
+              std::to_string(q.render.shadowTaps) + " shadow taps, scene at " +
+              std::to_string(int(std::lround(q.render.renderScale * 100))) +
+              " %, round shapes at " + std::to_string(int(std::lround(q.roundDetail * 100))) +
+              " %, shadows drawn every " + std::to_string(q.render.shadowRefresh) +
+              " frames while things move" +
+              (q.render.cheapFragments ? ", per-vertex fog, plain sky" : "") + ")");
     return q;
 }
 
@@ -179,13 +176,7 @@ void Start(WebApp& app) {
     d.pace = false; // the browser calls us at its display's rate
     // A scenario counts frames of the game's fixed step, as in a headless run.
     d.fixedSteps = app.runner != nullptr;
-    d.multisamples = 0;
-    d.shadowMapSize = app.quality.shadowMapSize;
-    d.shadowTaps = app.quality.shadowTaps;
-    d.renderScale = app.quality.renderScale;
-    d.cheapFragments = app.quality.cheapFragments;
-    d.shadowRefresh = app.quality.shadowRefresh;
-    d.timePasses = app.quality.timePasses;
+    d.render = app.quality.render;
     d.beforeFrame = [&app] { return BeforeFrame(app); };
     d.afterFrame = [&app] {
         if (app.syncWanted) {
